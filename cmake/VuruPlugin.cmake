@@ -1,0 +1,55 @@
+# The plug-in: one shared-code library (our sources plus the JUCE modules, compiled
+# once) that the VST3, the standalone app, the tests and the benchmarks all link.
+
+juce_add_plugin(OmbrelVuru
+    PRODUCT_NAME "Ombrel Vuru"
+    COMPANY_NAME "Ombrel Audio"
+    VERSION 0.4.16
+    PLUGIN_MANUFACTURER_CODE Qvrb
+    PLUGIN_CODE Wmx4
+    IS_SYNTH TRUE
+    NEEDS_MIDI_INPUT TRUE
+    NEEDS_MIDI_OUTPUT FALSE
+    IS_MIDI_EFFECT FALSE
+    EDITOR_WANTS_KEYBOARD_FOCUS TRUE
+    VST3_CATEGORIES Instrument Drum
+    COPY_PLUGIN_AFTER_BUILD FALSE
+    FORMATS VST3 Standalone)
+
+target_sources(OmbrelVuru PRIVATE
+    plugin/CaptureBuffer.cpp
+    plugin/ParameterTable.cpp
+    plugin/PluginEntry.cpp
+    plugin/Processor.cpp
+    plugin/RenderVuru.cpp
+    presets/FactoryPresets.cpp)
+
+target_include_directories(OmbrelVuru PUBLIC "${CMAKE_SOURCE_DIR}")
+
+target_compile_definitions(OmbrelVuru
+    PUBLIC
+        JUCE_USE_FLAC=0
+        JUCE_USE_OGGVORBIS=0
+        JUCE_USE_MP3AUDIOFORMAT=0
+        JUCE_USE_LAME_AUDIO_FORMAT=0
+        JUCE_USE_WINDOWS_MEDIA_FORMAT=0
+        JUCE_WEB_BROWSER=0
+        JUCE_USE_CURL=0
+        JUCE_VST3_CAN_REPLACE_VST2=0
+        JUCE_VST3_EMULATE_MIDI_CC_WITH_PARAMETERS=1
+        JUCE_DISPLAY_SPLASH_SCREEN=0
+        JUCE_REPORT_APP_USAGE=0
+        JUCE_MODAL_LOOPS_PERMITTED=1)
+
+target_link_libraries(OmbrelVuru
+    PRIVATE
+        juce::juce_audio_utils
+        juce::juce_dsp
+    PUBLIC
+        ombrel_engine)
+
+# Consumers of the shared code (tests, benchmarks) see the module headers this way,
+# as JUCE's own format wrappers do.
+add_library(vuru_shared INTERFACE)
+target_include_directories(vuru_shared INTERFACE $<TARGET_PROPERTY:OmbrelVuru,INCLUDE_DIRECTORIES>)
+target_link_libraries(vuru_shared INTERFACE OmbrelVuru)

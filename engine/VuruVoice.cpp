@@ -1,0 +1,95 @@
+#include "VuruVoice.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ombrel
+{
+void VuruVoice::reset() noexcept
+{
+    for (auto& s : settings)
+        s.fill (0.0f);
+
+    for (auto& s : states)
+        s = SourceVoiceState {};
+
+    std::fill (std::begin (crossoverLow), std::end (crossoverLow), 0.0f);
+    elapsedMs = 0.0f;
+    pitchFactor = 1.0f;
+    velocityGain = 1.0f;
+    lengthMs = 0.0f;
+    sourceCount = 0;
+}
+
+void startVoice (VuruVoice& voice, const SourceSettings* settings, WaveSamplePtr* samples, int sourceCount, float pitchFactor,
+                 float velocityGain) noexcept
+{
+    voice.reset();
+    voice.sourceCount = sourceCount;
+    voice.pitchFactor = pitchFactor;
+    voice.velocityGain = velocityGain;
+
+    for (int lane = 0; lane < sourceCount; ++lane)
+    {
+        voice.settings[lane] = settings[lane];
+        startSourceState (voice.states[lane], voice.settings[lane], std::move (samples[lane]));
+        voice.lengthMs = std::max (voice.lengthMs, sourceEnd (voice.settings[lane]));
+    }
+}
+
+float voiceSample (VuruVoice& v, const GlobalSettings& g, float sampleRate, int mask, float returnBlend) noexcept
+{
+    if (v.elapsedMs >= v.lengthMs)
+        return 0.0f;
+
+    const float t = v.elapsedMs;
+    float c;
+
+    if (v.sourceCount == 1)
+    {
+        c = renderSource (v.states[0], v.settings[0], t, sampleRate, v.pitchFactor);
+    }
+    else
+    {
+        const float k = std::exp (g[gp::crossoverHz] * -6.28318530717958647692f / sampleRate);
+        float s[VuruVoice::maxLanes] {};
+        float low[VuruVoice::maxLanes] {};
+
+        for (int i = 0; i < v.sourceCount; ++i)
+        {
+            s[i] = renderSource (v.states[i], v.settings[i], t, sampleRate, v.pitchFactor);
+            v.crossoverLow[i] = v.crossoverLow[i] + (s[i] - v.crossoverLow[i]) * (1.0f - k);
+            low[i] = v.crossoverLow[i];
+        }
+
+        const auto main = morphBlend (g[gp::morph], v.sourceCount, mask, returnBlend);
+        const float lowPosition = g[gp::splitMorph] > 0.5f ? g[gp::lowMorph] : g[gp::morph];
+        const auto lowBand = morphBlend (lowPosition, v.sourceCount, mask, returnBlend);
+
+        const int i0 = main.first, i1 = main.second, j0 = lowBand.first, j1 = lowBand.second;
+        const float f = main.fraction, gl = lowBand.fraction;
+
+        c = (s[i0] - low[i0]) * (1.0f - f) + (low[j0] + (low[j1] - low[j0]) * gl) + (s[i1] - low[i1]) * f;
+
+        if (g[gp::matchLevel] > 0.5f)
+        {
+            // Level compensation: up to +55 % mid-fade, never louder than the louder lane.
+            const float peak = std::max (std::abs (s[i0]), std::abs (s[i1]));
+            c = std::clamp ((1.0f + 2.2f * f * (1.0f - f)) * c, -peak, peak);
+        }
+
+        if (g[gp::cleanAttack] > 0.5f)
+        {
+            // The first 3 ms come from one source, then 8 ms crossfade into the full morph.
+            const float w = std::clamp ((t - 3.0f) * 0.125f, 0.0f, 1.0f);
+            const float ref = (v.sourceCount == 4 && returnBlend >= 0.0f) ? s[i0] + (s[i1] - s[i0]) * f
+                                                                           : (f >= 0.5f ? s[i1] : s[i0]);
+            c = ref + (c - ref) * w;
+        }
+    }
+
+    v.elapsedMs = t + 1000.0f / sampleRate;
+    return std::clamp (c * v.velocityGain * g[gp::output], -1.0f, 1.0f);
+}
+
+} // namespace ombrel

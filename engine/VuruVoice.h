@@ -1,0 +1,44 @@
+#pragma once
+
+#include "Morph.h"
+#include "SourceRender.h"
+
+namespace ombrel
+{
+/** One of the instrument's twelve voices. It plays one, two or four sources in
+    its lanes and owns copies of everything it plays, so later edits never reach
+    a sounding kick.
+*/
+struct VuruVoice
+{
+    static constexpr int maxLanes = 4;
+
+    SourceSettings settings[maxLanes] {};
+    SourceVoiceState states[maxLanes];
+    float crossoverLow[maxLanes] {};
+    float elapsedMs = 0.0f;
+    float pitchFactor = 1.0f;
+    float velocityGain = 1.0f;
+    float lengthMs = 0.0f;
+    int sourceCount = 0;
+
+    bool isSounding() const noexcept { return elapsedMs < lengthMs; }
+
+    /** Back to the fresh, silent state; releases the samples it held. */
+    void reset() noexcept;
+};
+
+/** Starts a note on the voice, cutting whatever it played.
+    @param settings     one SourceSettings per lane, lane 0 = the note's first source
+    @param samples      one sample pointer per lane (may be empty); moved into the voice
+*/
+void startVoice (VuruVoice& voice, const SourceSettings* settings, WaveSamplePtr* samples, int sourceCount, float pitchFactor,
+                 float velocityGain) noexcept;
+
+/** The voice's next output sample: every lane rendered, the lanes combined by the
+    morph, then velocity and output gain, limited to ±1. A silent voice returns 0
+    and does not advance.
+*/
+float voiceSample (VuruVoice& voice, const GlobalSettings& globals, float sampleRate, int mask, float returnBlend) noexcept;
+
+} // namespace ombrel

@@ -1,0 +1,128 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "engine/VuruVoice.h"
+#include "plugin/CaptureBuffer.h"
+#include "plugin/ParameterTable.h"
+
+#include <array>
+#include <atomic>
+#include <vector>
+
+/** The kick instrument the host talks to: parameters, notes and voices, the four
+    sources' WAV samples, previews and the offline renderer.
+*/
+class Processor : public juce::AudioProcessor
+{
+public:
+    static constexpr int numVoices = 12;
+    static constexpr int defaultNote = 36;
+    static constexpr float offlineSampleRate = 48000.0f;
+
+    /** Audition codes posted by the editor. */
+    enum PreviewRequest : int
+    {
+        previewMix = 0,
+        previewSource = 1,      // + source, 1 … 4
+        previewClickSolo = 8,   // + source
+        previewGritSolo = 12,   // + source
+        previewFactoryPreset = 16 // + preset
+    };
+
+    Processor();
+    ~Processor() override;
+
+    //==============================================================================
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlock;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    //==============================================================================
+    /** Asks the next audio block to start an audition note (a PreviewRequest code). */
+    void postPreview (int code) noexcept;
+
+    /** Installs a source's WAV sample (or none) for the audio thread. Message thread.
+        Every installed sample stays referenced here until no voice can hold it, so
+        the audio thread never releases the last reference.
+    */
+    void installSourceSample (int source, ombrel::WaveSamplePtr sample);
+
+    /** The sample a source currently plays (empty for a synthesised body). Any thread. */
+    ombrel::WaveSamplePtr loadSourceSample (int source) const;
+
+    /** Renders one kick offline at 48 kHz into a mono buffer.
+        @param target     0 = the current mix, 1 … 4 = source A … D alone
+        @param presetRow  ≥ 0 renders that factory preset (no WAV, Output 1) in every lane
+        @param maxSamples > 0 limits the length
+        @param note       MIDI note; the render always transposes from note 36
+    */
+    juce::AudioBuffer<float> renderVuru (int target, int presetRow, int maxSamples, int note) const;
+
+    /** Which sources a note plays. */
+    ombrel::MorphLayout morphLayout() const noexcept;
+
+    /** Included sources, bit s for source s; never empty (falls back to A). */
+    int includedMask() const noexcept;
+
+    /** The current values of a source, with WAV duration as its Duration when
+        it holds a sample.
+    */
+    ombrel::SourceSettings currentSourceSettings (int source) const noexcept;
+
+    /** The current global values g0 … g9. */
+    ombrel::GlobalSettings currentGlobals() const noexcept;
+
+    float getReturnBlend() const noexcept { return returnBlend.load (std::memory_order_relaxed); }
+    int getLastNote() const noexcept { return lastNote.load (std::memory_order_relaxed); }
+    CaptureBuffer& getCaptureBuffer() noexcept { return capture; }
+
+    /** Read-only views of the voice pool, for tests and diagnostics. */
+    const ombrel::VuruVoice& getVoice (int index) const noexcept { return voices[(size_t) index]; }
+    uint64_t getNextVoice() const noexcept { return nextVoice; }
+
+    juce::UndoManager undoManager { 30000, 30 };
+    juce::AudioProcessorValueTreeState parameters;
+
+private:
+    void startNote (int note, float velocity, int code, const ombrel::GlobalSettings& globals) noexcept;
+    void resetVoices() noexcept;
+    void readSourceValues (int source, ombrel::SourceSettings& destination) const noexcept;
+
+    std::atomic<int> lastNote { defaultNote };
+    std::atomic<int> previewRequest { -1 };
+    juce::CriticalSection lock;
+    std::array<std::atomic<ombrel::WaveSamplePtr>, ombrel::numSources> sourceSamples;
+    std::vector<ombrel::WaveSamplePtr> retainedSamples;
+
+    std::array<std::array<std::atomic<float>*, ombrel::numSourceParameters>, ombrel::numSources> sourceParams {};
+    std::array<std::atomic<float>*, ombrel::numSources> includeParams {};
+    std::array<std::atomic<float>*, ombrel::numGlobalParameters> globalParams {};
+    std::atomic<float>* fourSourceMorphParam = nullptr;
+    std::atomic<float>* morphPairParam = nullptr;
+
+    std::atomic<float> returnBlend { -1.0f };
+
+    std::array<ombrel::VuruVoice, numVoices> voices;
+    uint64_t nextVoice = 0;
+    CaptureBuffer capture;
+    float currentSampleRate = 48000.0f;
+    juce::Random random;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Processor)
+};

@@ -1,0 +1,96 @@
+#include "Processor.h"
+
+#include <cmath>
+
+using namespace ombrel;
+
+juce::AudioBuffer<float> Processor::renderVuru (int target, int presetRow, int maxSamples, int note) const
+{
+    int firstSource = 0, count = 1;
+
+    if (target == 0)
+    {
+        const auto lanes = lanesOfLayout (morphLayout());
+        firstSource = lanes.firstSource;
+        count = lanes.count;
+    }
+    else
+    {
+        firstSource = juce::jlimit (0, numSources - 1, target - 1);
+    }
+
+    SourceSettings lanes[VuruVoice::maxLanes];
+    WaveSamplePtr samples[VuruVoice::maxLanes];
+
+    for (int n = 0; n < count; ++n)
+    {
+        if (presetRow < 0)
+        {
+            samples[n] = loadSourceSample (firstSource + n);
+            readSourceValues (firstSource + n, lanes[n]);
+
+            if (samples[n] != nullptr)
+                lanes[n][sp::duration] = lanes[n][sp::wavDuration];
+        }
+        else
+        {
+            for (int i = 0; i < numSourceParameters; ++i)
+                lanes[n][(size_t) i] = defaultParameterValue (presetRow, i);
+        }
+    }
+
+    auto globals = currentGlobals();
+
+    if (presetRow >= 0)
+        globals[gp::output] = 1.0f;
+
+    const int mask = includedMask();
+    const float blend = getReturnBlend();
+
+    // A morph position sounds one or both lanes of its pair; the render lasts as
+    // long as the longer of the lanes it can hear.
+    auto lengthForMorph = [&] (float x)
+    {
+        const auto b = morphBlend (x, count, mask, blend);
+        const float firstEnd = sourceEnd (lanes[b.first]);
+        const float secondEnd = sourceEnd (lanes[b.second]);
+
+        if (b.fraction <= 0.0f)
+            return firstEnd;
+
+        if (b.fraction >= 1.0f)
+            return secondEnd;
+
+        return std::max (firstEnd, secondEnd);
+    };
+
+    float lengthMs = sourceEnd (lanes[0]);
+
+    if (count == 2)
+    {
+        lengthMs = std::max (lengthMs, sourceEnd (lanes[1]));
+    }
+    else if (count == 4)
+    {
+        lengthMs = lengthForMorph (globals[gp::morph]);
+
+        if (globals[gp::splitMorph] > 0.5f)
+            lengthMs = std::max (lengthMs, lengthForMorph (globals[gp::lowMorph]));
+    }
+
+    int numSamples = std::max (1, (int) std::ceil (lengthMs * 48.0f));
+
+    if (maxSamples > 0 && maxSamples < numSamples)
+        numSamples = maxSamples;
+
+    juce::AudioBuffer<float> result (1, numSamples);
+    auto voice = std::make_unique<VuruVoice>();
+    startVoice (*voice, lanes, samples, count, std::exp2 ((float) (note - defaultNote) / 12.0f), 1.0f);
+
+    auto* out = result.getWritePointer (0);
+
+    for (int j = 0; j < numSamples; ++j)
+        out[j] = voiceSample (*voice, globals, offlineSampleRate, mask, blend);
+
+    return result;
+}

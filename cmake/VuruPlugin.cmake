@@ -16,13 +16,12 @@ juce_add_plugin(OmbrelVuru
     COPY_PLUGIN_AFTER_BUILD FALSE
     FORMATS VST3 Standalone)
 
-target_sources(OmbrelVuru PRIVATE
-    plugin/CaptureBuffer.cpp
-    plugin/ParameterTable.cpp
-    plugin/PluginEntry.cpp
-    plugin/Processor.cpp
-    plugin/RenderVuru.cpp
-    presets/FactoryPresets.cpp)
+# Each subsystem folder adds its own sources to the shared code.
+foreach(subsystem plugin presets wav theme editor)
+    if(EXISTS "${CMAKE_SOURCE_DIR}/${subsystem}/CMakeLists.txt")
+        add_subdirectory("${CMAKE_SOURCE_DIR}/${subsystem}" "${CMAKE_BINARY_DIR}/${subsystem}")
+    endif()
+endforeach()
 
 target_include_directories(OmbrelVuru PUBLIC "${CMAKE_SOURCE_DIR}")
 

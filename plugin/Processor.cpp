@@ -1,5 +1,7 @@
 #include "Processor.h"
 
+#include "plugin/StateFormat.h"
+
 #include <cmath>
 
 using namespace ombrel;
@@ -26,6 +28,7 @@ Processor::Processor()
 
 Processor::~Processor()
 {
+    stopTimer();
     resetVoices();
 
     for (auto& sample : sourceSamples)
@@ -286,16 +289,54 @@ double Processor::getTailLengthSeconds() const
 //==============================================================================
 void Processor::getStateInformation (juce::MemoryBlock& destData)
 {
-    if (auto xml = parameters.copyState().createXml())
-        copyXmlToBinary (*xml, destData);
+    auto xml = parameters.copyState().createXml();
+
+    if (xml == nullptr)
+        return;
+
+    addWaveSamplesToXml (*this, *xml);
+    copyXmlToBinary (*xml, destData);
 }
 
 void Processor::setStateInformation (const void* data, int sizeInBytes)
 {
+    // A chunk we cannot use changes nothing.
     const auto xml = getXmlFromBinary (data, sizeInBytes);
 
     if (xml == nullptr || ! xml->hasTagName (parameters.state.getType()))
         return;
 
-    parameters.replaceState (juce::ValueTree::fromXml (*xml));
+    restoreWaveSamplesFromXml (*this, *xml, false);
+    parameters.replaceState (buildStateTree (*xml));
+}
+
+//==============================================================================
+void Processor::flushParameters()
+{
+    parameters.copyState();
+}
+
+void Processor::beginNamedEdit (const juce::String& transactionName)
+{
+    flushParameters();
+    undoManager.beginNewTransaction (transactionName);
+}
+
+void Processor::setParameterValue (const juce::String& parameterId, float value)
+{
+    auto* param = parameters.getParameter (parameterId);
+    jassert (param != nullptr);
+
+    if (param == nullptr)
+        return;
+
+    param->beginChangeGesture();
+    param->setValueNotifyingHost (param->convertTo0to1 (value));
+    param->endChangeGesture();
+}
+
+float Processor::getParameterValue (const juce::String& parameterId) const
+{
+    const auto* raw = parameters.getRawParameterValue (parameterId);
+    return raw != nullptr ? raw->load() : 0.0f;
 }

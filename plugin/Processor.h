@@ -8,14 +8,18 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <vector>
 
 /** The kick instrument the host talks to: parameters, notes and voices, the four
     sources' WAV samples, previews and the offline renderer.
 */
-class Processor : public juce::AudioProcessor
+class Processor : public juce::AudioProcessor,
+                  private juce::Timer
 {
 public:
+    class SampleChange;
+
     static constexpr int numVoices = 12;
     static constexpr int defaultNote = 36;
     static constexpr float offlineSampleRate = 48000.0f;
@@ -88,6 +92,53 @@ public:
     /** The current global values g0 … g9. */
     ombrel::GlobalSettings currentGlobals() const noexcept;
 
+    //==============================================================================
+    /** Writes pending parameter values into the state tree, so that they are filed
+        under the transaction that is current now.
+    */
+    void flushParameters();
+
+    /** Flushes, then begins a named undo transaction: the start of every named edit. */
+    void beginNamedEdit (const juce::String& transactionName);
+
+    /** Sets a parameter from code, as a host-notified gesture. */
+    void setParameterValue (const juce::String& parameterId, float value);
+
+    /** The raw value of a parameter by ID (message thread). */
+    float getParameterValue (const juce::String& parameterId) const;
+
+    //==============================================================================
+    /** Morph layout selector: 1 = pair A/B, 2 = pair C/D, 3 = four sources. */
+    void setMorphLayout (int choice);
+
+    /** Includes or excludes a source from the four-source morph; the last included
+        source stays included.
+    */
+    void toggleIncluded (int source);
+
+    /** Sets the sweep time, using the extended parameter above 60 s. */
+    void setSweepSeconds (float seconds);
+
+    void toggleSweep();
+    void startSweep();
+    void stopSweep();
+    bool isSweepRunning() const noexcept { return isTimerRunning(); }
+
+    /** The sweep duration in seconds: the extended time above 60 s, capped by the maximum. */
+    float effectiveSweepSeconds() const;
+
+    /** Timeline positions of A–D from the arrival parameters, strictly increasing. */
+    std::array<float, ombrel::numSources> computeArrivals() const;
+
+    /** One step of a running sweep; the timer calls it every 30 ms. */
+    void sweepStep();
+
+    /** Replaces the sweep's millisecond clock (tests drive the sweep without waiting). */
+    void setSweepClock (std::function<double()> clock) { sweepClock = std::move (clock); }
+
+    float getTimelinePosition() const noexcept { return timelinePosition; }
+    std::array<float, ombrel::numSources> getArrivals() const noexcept { return arrival; }
+
     float getReturnBlend() const noexcept { return returnBlend.load (std::memory_order_relaxed); }
     int getLastNote() const noexcept { return lastNote.load (std::memory_order_relaxed); }
     CaptureBuffer& getCaptureBuffer() noexcept { return capture; }
@@ -100,6 +151,8 @@ public:
     juce::AudioProcessorValueTreeState parameters;
 
 private:
+    void timerCallback() override { sweepStep(); }
+    float morphPositionOnTimeline (float u, int mask) const noexcept;
     void startNote (int note, float velocity, int code, const ombrel::GlobalSettings& globals) noexcept;
     void resetVoices() noexcept;
     void readSourceValues (int source, ombrel::SourceSettings& destination) const noexcept;
@@ -116,7 +169,13 @@ private:
     std::atomic<float>* fourSourceMorphParam = nullptr;
     std::atomic<float>* morphPairParam = nullptr;
 
+    // The sweep: arrivals and duration are frozen when it starts.
+    std::array<float, ombrel::numSources> arrival {};
     std::atomic<float> returnBlend { -1.0f };
+    float timelinePosition = 0.0f;
+    double sweepStartMs = 0.0;
+    float sweepSeconds = 4.0f;
+    std::function<double()> sweepClock { [] { return juce::Time::getMillisecondCounterHiRes(); } };
 
     std::array<ombrel::VuruVoice, numVoices> voices;
     uint64_t nextVoice = 0;

@@ -108,6 +108,25 @@ public:
     float getParameterValue (const juce::String& parameterId) const;
 
     //==============================================================================
+    /** The factory preset last loaded into a source (0 … 15); the source's own
+        index when none was recorded.
+    */
+    int presetOfSource (int source) const;
+
+    /** Loads a factory preset into a source as one "Load source" step: removes its
+        WAV, records the preset and resets all 105 parameters.
+    */
+    void loadSource (int source, int preset);
+
+    /** Puts the seven click parameters of a source back to its preset's values. */
+    void restorePresetClick (int source);
+
+    /** Sets all 105 parameters of a source: to the WAV defaults when a sample is
+        given, otherwise to the source's factory preset. The sample itself is untouched.
+    */
+    void resetSource (int source, ombrel::WaveSamplePtr sample);
+
+    //==============================================================================
     /** Morph layout selector: 1 = pair A/B, 2 = pair C/D, 3 = four sources. */
     void setMorphLayout (int choice);
 

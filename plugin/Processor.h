@@ -5,6 +5,7 @@
 #include "engine/VuruVoice.h"
 #include "plugin/CaptureBuffer.h"
 #include "plugin/ParameterTable.h"
+#include "wav/WaveLibrary.h"
 
 #include <array>
 #include <atomic>
@@ -98,6 +99,9 @@ public:
 
     juce::UndoManager undoManager { 30000, 30 };
     juce::AudioProcessorValueTreeState parameters;
+
+    /** The process-wide WAV library, shared with every other instance. */
+    const std::shared_ptr<WaveLibrary> waveLibrary;
 
 private:
     void startNote (int note, float velocity, int code, const ombrel::GlobalSettings& globals) noexcept;

@@ -8,7 +8,8 @@ using namespace ombrel;
 
 Processor::Processor()
     : AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      parameters (*this, &undoManager, "OmbrelVuru", createParameterLayout())
+      parameters (*this, &undoManager, "OmbrelVuru", createParameterLayout()),
+      waveLibrary (getSharedWaveLibrary())
 {
     random.setSeedRandomly();
 

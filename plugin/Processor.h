@@ -5,6 +5,7 @@
 #include "engine/VuruVoice.h"
 #include "plugin/CaptureBuffer.h"
 #include "plugin/ParameterTable.h"
+#include "wav/WaveLibrary.h"
 
 #include <array>
 #include <atomic>
@@ -168,6 +169,9 @@ public:
 
     juce::UndoManager undoManager { 30000, 30 };
     juce::AudioProcessorValueTreeState parameters;
+
+    /** The process-wide WAV library, shared with every other instance. */
+    const std::shared_ptr<WaveLibrary> waveLibrary;
 
 private:
     void timerCallback() override { sweepStep(); }

@@ -7,6 +7,8 @@ packages=(
     juce-modules-source
     libgtest-dev libgmock-dev libbenchmark-dev
     sox xvfb xauth
+    clang libclang-rt-14-dev
+    ardour
 )
 
 missing=()

@@ -7,9 +7,10 @@ scripts/install-deps.sh
 scripts/build.sh
 ctest --test-dir build --no-tests=error --output-on-failure -j"${VURU_JOBS:-$(nproc)}"
 
-# Rendering while other threads edit, built with ThreadSanitizer.
-cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Release -DVURU_SANITIZE=thread \
-      -DVURU_BUILD_HOST=OFF -DVURU_BUILD_BENCHMARKS=OFF >/dev/null
-cmake --build build-tsan -j"${VURU_JOBS:-$(nproc)}" --target vuru_concurrency_tests
-TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tests/concurrency/tsan.supp" \
-    build-tsan/tests/vuru_concurrency_tests
+# The built bundle in a real DAW (Ardour 7, headless).
+scripts/test-ardour.sh build
+
+# The suite under ASan + UBSan and the concurrency test under TSan, then a short
+# run of every fuzz target.
+scripts/test-sanitizers.sh
+scripts/fuzz-smoke.sh

@@ -247,12 +247,12 @@ TEST_F (HostTool, StressRunStaysInRangeWithoutAllocatingAndRepeatsExactly)
     const auto run = runHost ({ "--stress", "1200", "--seed", "20240611" });
     ASSERT_EQ (run.exitCode, 0) << run.output;
 
+    const auto summary = run.output.fromFirstOccurrenceOf ("stress: ", false, false).upToFirstOccurrenceOf ("\n", false, false);
+
     auto count = [&] (const juce::String& label)
     {
-        const auto line = run.output.fromFirstOccurrenceOf ("stress: ", false, false);
-        return line.fromFirstOccurrenceOf (", ", false, false).isEmpty()
-                   ? -1
-                   : run.output.upToFirstOccurrenceOf (" " + label, false, false).fromLastOccurrenceOf (" ", false, false).getIntValue();
+        const auto before = summary.upToFirstOccurrenceOf (" " + label, false, false);
+        return before.length() == summary.length() ? -1 : before.fromLastOccurrenceOf (" ", false, false).getIntValue();
     };
 
     EXPECT_GE (count ("prepares"), 5) << run.output;

@@ -3,14 +3,17 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/install-deps.sh
-scripts/build.sh
-ctest --test-dir build --no-tests=error --output-on-failure -j"${VURU_JOBS:-$(nproc)}"
+# Each step reports its wall time, so that CI's budget can be watched.
+step() { local start=$SECONDS; "$@"; echo "ci-time: $1 $((SECONDS - start)) s"; }
+
+step scripts/install-deps.sh
+step scripts/build.sh
+step ctest --test-dir build --no-tests=error --output-on-failure -j"${VURU_JOBS:-$(nproc)}"
 
 # The built bundle in a real DAW (Ardour 7, headless).
-scripts/test-ardour.sh build
+step scripts/test-ardour.sh build
 
 # The suite under ASan + UBSan and the concurrency test under TSan, then a short
 # run of every fuzz target.
-scripts/test-sanitizers.sh
-scripts/fuzz-smoke.sh
+step scripts/test-sanitizers.sh
+step scripts/fuzz-smoke.sh

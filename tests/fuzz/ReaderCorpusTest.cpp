@@ -82,11 +82,12 @@ TEST (ReaderCheckProbes, SeeAChangedValueSampleRootPropertyOrUndoStep)
     p.parameters.state.setProperty ("favouriteKicks", 3, nullptr);
     EXPECT_TRUE (vurufuzz::describeDifference (p, withSample, vurufuzz::takeSnapshot (p)).contains ("root"));
 
-    const auto withFavourites = vurufuzz::takeSnapshot (p);
     p.beginNamedEdit ("Edit");
     p.setParameterValue ("g1", 0.5f);
     p.flushParameters();
-    EXPECT_TRUE (vurufuzz::describeDifference (p, withFavourites, vurufuzz::takeSnapshot (p)).contains ("undo"));
+    const auto edited = vurufuzz::takeSnapshot (p);
+    p.undoManager.clearUndoHistory();
+    EXPECT_TRUE (vurufuzz::describeDifference (p, edited, vurufuzz::takeSnapshot (p)).contains ("undo"));
 }
 
 TEST (ReaderCheckProbes, SeeSamplesAndOutputThatBreakTheLimits)

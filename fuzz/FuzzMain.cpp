@@ -7,10 +7,26 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace
+{
+juce::ScopedJuceInitialiser_GUI* juceRunning = nullptr;
+}
+
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
     vurufuzz::useScratchHome();
-    static juce::ScopedJuceInitialiser_GUI juceRunning;
+    juceRunning = new juce::ScopedJuceInitialiser_GUI();
+
+    // One empty input first, so that the check's objects and the framework's statics
+    // they need exist before the exit handler below is registered: it then runs before
+    // those statics are destroyed, releasing the check's objects, then the framework.
+    vurufuzz::findTarget (VURU_FUZZ_TARGET)->check (nullptr, 0);
+
+    std::atexit ([] {
+        vurufuzz::releaseCheckState();
+        delete juceRunning;
+    });
+
     return 0;
 }
 

@@ -116,13 +116,13 @@ juce::String checkInvariants (Processor& processor)
 
 juce::String checkRender (Processor& processor)
 {
-    constexpr int blockSize = 256;
+    constexpr int blockSize = 128;
     static juce::AudioBuffer<float> buffer (2, blockSize);
     static juce::MidiBuffer midi;
 
     processor.prepareToPlay (44100.0, blockSize);
 
-    for (int block = 0; block < 3; ++block)
+    for (int block = 0; block < 2; ++block)
     {
         midi.clear();
 

@@ -30,8 +30,9 @@ namespace
 {
     std::vector<std::function<void()>>& releases()
     {
-        static std::vector<std::function<void()>> list;
-        return list;
+        // Never destroyed: releaseCheckState() may run from an exit handler.
+        static auto* list = new std::vector<std::function<void()>>();
+        return *list;
     }
 } // namespace
 

@@ -70,12 +70,16 @@ namespace detail
 template <typename T>
 T& keptBetweenInputs()
 {
-    static std::unique_ptr<T> object;
+    // A plain pointer, so that no static destructor runs after the framework is gone.
+    static T* object = nullptr;
 
     if (object == nullptr)
     {
-        object = std::make_unique<T>();
-        detail::onRelease ([] { object.reset(); });
+        object = new T();
+        detail::onRelease ([] {
+            delete object;
+            object = nullptr;
+        });
     }
 
     return *object;

@@ -4,11 +4,13 @@
 #include "ProcessorProbe.h"
 #include "ReaderChecks.h"
 
+#include "plugin/OutsideText.h"
 #include "plugin/StateFormat.h"
 #include "wav/SetupFile.h"
 
 #include <cmath>
 #include <map>
+#include <set>
 
 namespace vurufuzz
 {
@@ -97,15 +99,14 @@ namespace
         }
 
         parsed.tree = juce::ValueTree::fromXml (doc);
+        std::set<juce::String> present;
+
+        for (const auto& child : parsed.tree)
+            present.insert (child.getProperty ("id").toString());
 
         for (const auto& [id, value] : backFilledValues())
         {
-            bool present = false;
-
-            for (const auto& child : parsed.tree)
-                present = present || child.getProperty ("id").toString() == id;
-
-            if (! present)
+            if (present.insert (id).second)
                 parsed.tree.appendChild (juce::ValueTree ("PARAM").setProperty ("id", id, nullptr).setProperty ("value", value, nullptr),
                                          nullptr);
         }
@@ -141,13 +142,24 @@ namespace
         Harness()
         {
             makeBaseline (processor);
-            processor.getStateInformation (baselineChunk);
+            baselineTree = processor.parameters.copyState();
+
+            for (int source = 0; source < numSources; ++source)
+                baselineSamples[(size_t) source] = processor.loadSourceSample (source);
+
             snapshot = takeSnapshot (processor);
         }
 
+        /** Back to the baseline without parsing anything: its tree, its samples and
+            one step of undo history.
+        */
         void reset()
         {
-            processor.setStateInformation (baselineChunk.getData(), (int) baselineChunk.getSize());
+            processor.parameters.replaceState (baselineTree.createCopy());
+
+            for (int source = 0; source < numSources; ++source)
+                processor.installSourceSample (source, baselineSamples[(size_t) source]);
+
             processor.beginNamedEdit ("Baseline edit");
             processor.setParameterValue (ParameterIds::global (gp::lowMorph), (resets++ % 2) == 0 ? 0.6f : 0.4f);
             processor.flushParameters();
@@ -155,7 +167,8 @@ namespace
         }
 
         Processor processor;
-        juce::MemoryBlock baselineChunk;
+        juce::ValueTree baselineTree;
+        std::array<WaveSamplePtr, numSources> baselineSamples;
         ProcessorSnapshot snapshot;
         const std::vector<juce::RangedAudioParameter*> params = rangedParameters (processor);
         int resets = 0;
@@ -184,12 +197,13 @@ juce::String checkStateChunk (const uint8_t* data, size_t size)
     auto& harness = keptBetweenInputs<StateHarness>();
     auto& processor = harness.processor;
 
-    // Which chunks must be used: the magic, a positive length, then XML with our root.
+    // Which chunks must be used: the magic, a positive length, then XML with our root
+    // (the text's broken UTF-8 sequences read as U+FFFD).
     std::unique_ptr<juce::XmlElement> doc;
 
     if (size > 8 && juce::ByteOrder::littleEndianInt (data) == 0x21324356u)
         if (const auto length = (int) juce::ByteOrder::littleEndianInt (data + 4); length > 0)
-            doc = juce::parseXML (juce::String::fromUTF8 ((const char*) data + 8, std::min ((int) size - 8, length)));
+            doc = juce::parseXML (ombrel::repairedUtf8 (data + 8, (size_t) std::min ((int) size - 8, length)));
 
     const bool mustUse = doc != nullptr && doc->hasTagName ("OmbrelVuru");
 
@@ -211,17 +225,20 @@ juce::String checkStateChunk (const uint8_t* data, size_t size)
 
     if (problem.isEmpty())
     {
+        // Each parameter takes the "value" of the last child naming it (of any
+        // type), its default when that child has none, and its default when no child names it.
+        std::map<juce::String, juce::var> named;
+
+        for (const auto& child : parsed.tree)
+            named[child.getProperty ("id").toString()] = child.getProperty ("value");
+
         std::map<juce::String, float> expected;
 
         for (auto* p : harness.params)
         {
             const float defaultValue = p->convertFrom0to1 (p->getDefaultValue());
-            float value = defaultValue;
-
-            for (const auto& child : parsed.tree)
-                if (child.getProperty ("id").toString() == p->getParameterID())
-                    value = (float) child.getProperty ("value", defaultValue);
-
+            const auto found = named.find (p->getParameterID());
+            const float value = found == named.end() || found->second.isVoid() ? defaultValue : (float) found->second;
             expected[p->getParameterID()] = valueAfterSetting (*p, value);
         }
 
@@ -253,7 +270,7 @@ juce::String checkSetupFile (const uint8_t* data, size_t size)
     if (! writeInput (file, data, size))
         return {}; // nothing to test without the file
 
-    auto doc = juce::parseXML (file);
+    auto doc = ombrel::parseOutsideXmlFile (file);
     const bool mustUse = doc != nullptr && doc->hasTagName ("OmbrelVuru");
     const bool loaded = loadSetupFile (processor, file);
 

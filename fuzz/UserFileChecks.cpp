@@ -3,6 +3,7 @@
 
 #include "ReaderChecks.h"
 
+#include "plugin/OutsideText.h"
 #include "theme/ThemeStore.h"
 #include "wav/LibraryFolder.h"
 #include "wav/WaveScanner.h"
@@ -87,7 +88,7 @@ juce::String checkThemesFile (const uint8_t* data, size_t size)
     if (! writeInput (file, data, size))
         return {};
 
-    const auto doc = juce::parseXML (file);
+    const auto doc = ombrel::parseOutsideXmlFile (file);
     const bool mustUse = doc != nullptr && doc->hasTagName ("OmbrelVuruThemes");
     const auto root = studio::loadThemesXml (file);
 
@@ -174,9 +175,15 @@ juce::String checkWaveFoldersFile (const uint8_t* data, size_t size)
 
     const auto folders = readWaveFoldersFile (file);
 
+    // Lines of the text without its byte-order marks; blank ones are dropped.
+    auto text = ombrel::textFromOutsideFile (file);
+
+    while (text.startsWithChar ((juce::juce_wchar) 0xfeff))
+        text = text.substring (1);
+
     juce::StringArray expected;
 
-    for (auto& line : splitLines (file.loadFileAsString()))
+    for (auto& line : splitLines (text))
         if (line.trim().isNotEmpty())
             expected.add (line);
 
@@ -189,9 +196,9 @@ juce::String checkWaveFoldersFile (const uint8_t* data, size_t size)
 
     juce::MemoryBlock bytes;
     rewritten.loadFileAsData (bytes);
-    const auto text = folders.joinIntoString ("\r\n");
+    const auto joined = folders.joinIntoString ("\r\n");
 
-    if (bytes.toString() != text || bytes.getSize() != text.getNumBytesAsUTF8())
+    if (bytes.toString() != joined || bytes.getSize() != joined.getNumBytesAsUTF8())
         return "the rewritten file is not the folders joined by CR LF";
 
     if (readWaveFoldersFile (rewritten) != folders)
@@ -213,7 +220,7 @@ juce::String checkAbletonLog (const uint8_t* data, size_t size)
     const juce::String coreMarker ("Core Library Slice dir: [");
     juce::String core, user;
 
-    for (auto& line : splitLines (file.loadFileAsString()))
+    for (auto& line : splitLines (ombrel::textFromOutsideFile (file)))
     {
         if (const int at = line.indexOf (coreMarker); at >= 0)
         {

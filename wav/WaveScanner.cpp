@@ -1,5 +1,7 @@
 #include "WaveScanner.h"
 
+#include "plugin/OutsideText.h"
+
 #include <algorithm>
 #include <numeric>
 #include <set>
@@ -265,9 +267,7 @@ AbletonLogFolders readAbletonLogFolders (const juce::File& log)
     if (! log.existsAsFile() || log.getSize() > maxAbletonLogBytes)
         return {};
 
-    juce::StringArray lines;
-    log.readLines (lines);
-    return findAbletonLogFolders (lines);
+    return findAbletonLogFolders (juce::StringArray::fromLines (ombrel::textFromOutsideFile (log)));
 }
 
 AbletonLogFolders findAbletonLogFolders (const juce::StringArray& logLines)

@@ -203,7 +203,7 @@ juce::String checkStateChunk (const uint8_t* data, size_t size)
 
     if (size > 8 && juce::ByteOrder::littleEndianInt (data) == 0x21324356u)
         if (const auto length = (int) juce::ByteOrder::littleEndianInt (data + 4); length > 0)
-            doc = juce::parseXML (ombrel::repairedUtf8 (data + 8, (size_t) std::min ((int) size - 8, length)));
+            doc = ombrel::parseOutsideXml (ombrel::repairedUtf8 (data + 8, (size_t) std::min ((int) size - 8, length)));
 
     const bool mustUse = doc != nullptr && doc->hasTagName ("OmbrelVuru");
 

@@ -43,6 +43,100 @@ namespace
 
         return length;
     }
+
+    void appendUtf8 (std::string& text, uint32_t c)
+    {
+        if (c < 0x80)
+            text += (char) c;
+        else if (c < 0x800)
+            text += { (char) (0xc0 | (c >> 6)), (char) (0x80 | (c & 0x3f)) };
+        else if (c < 0x10000)
+            text += { (char) (0xe0 | (c >> 12)), (char) (0x80 | ((c >> 6) & 0x3f)), (char) (0x80 | (c & 0x3f)) };
+        else
+            text += { (char) (0xf0 | (c >> 18)), (char) (0x80 | ((c >> 12) & 0x3f)), (char) (0x80 | ((c >> 6) & 0x3f)),
+                      (char) (0x80 | (c & 0x3f)) };
+    }
+
+    /** UTF-16 after its byte-order mark, up to the first zero unit: pairs of
+        surrogates combine, a lone surrogate becomes U+FFFD.
+    */
+    juce::String decodedUtf16 (const uint8_t* bytes, size_t numBytes, bool bigEndian)
+    {
+        auto unitAt = [&] (size_t i) -> uint32_t
+        {
+            const auto a = bytes[2 * i], b = bytes[2 * i + 1];
+            return bigEndian ? (uint32_t) ((a << 8) | b) : (uint32_t) ((b << 8) | a);
+        };
+
+        const size_t numUnits = numBytes / 2;
+        std::string text;
+        text.reserve (numUnits * 3);
+
+        for (size_t i = 0; i < numUnits; ++i)
+        {
+            const auto unit = unitAt (i);
+
+            if (unit == 0)
+                break;
+
+            if (unit >= 0xd800 && unit <= 0xdbff && i + 1 < numUnits)
+            {
+                if (const auto next = unitAt (i + 1); next >= 0xdc00 && next <= 0xdfff)
+                {
+                    appendUtf8 (text, 0x10000 + ((unit - 0xd800) << 10) + (next - 0xdc00));
+                    ++i;
+                    continue;
+                }
+            }
+
+            appendUtf8 (text, unit >= 0xd800 && unit <= 0xdfff ? 0xfffd : unit);
+        }
+
+        return juce::String::fromUTF8 (text.data(), (int) text.size());
+    }
+
+    /** The text without processing instructions, except an XML declaration at its
+        start. The framework's parser loops forever on one inside an element that
+        is followed by text ("<a><?x?>b"); none of our documents holds one.
+    */
+    juce::String withoutProcessingInstructions (const juce::String& text)
+    {
+        if (! text.contains ("<?"))
+            return text;
+
+        juce::String result;
+        int position = 0;
+        const auto start = text.indexOfChar ('<');
+
+        if (start >= 0 && text.substring (0, start).trim().isEmpty() && text.substring (start).startsWith ("<?xml"))
+        {
+            const auto end = text.indexOf (start, "?>");
+
+            if (end < 0)
+                return text;
+
+            result = text.substring (0, end + 2);
+            position = end + 2;
+        }
+
+        for (;;)
+        {
+            const auto open = text.indexOf (position, "<?");
+
+            if (open < 0)
+                break;
+
+            const auto close = text.indexOf (open + 2, "?>");
+
+            if (close < 0)
+                break; // unterminated: the parser runs out of data there
+
+            result += text.substring (position, open);
+            position = close + 2;
+        }
+
+        return result + text.substring (position);
+    }
 } // namespace
 
 juce::String repairedUtf8 (const void* data, size_t numBytes)
@@ -79,7 +173,7 @@ juce::String textFromOutsideFile (const juce::File& file)
     const auto size = bytes.getSize();
 
     if (size >= 2 && ((b[0] == 0xff && b[1] == 0xfe) || (b[0] == 0xfe && b[1] == 0xff)))
-        return juce::String::createStringFromData (bytes.getData(), (int) size);
+        return decodedUtf16 (b + 2, size - 2, b[0] == 0xfe);
 
     if (size >= 3 && b[0] == 0xef && b[1] == 0xbb && b[2] == 0xbf)
         return repairedUtf8 (b + 3, size - 3);
@@ -87,12 +181,17 @@ juce::String textFromOutsideFile (const juce::File& file)
     return repairedUtf8 (b, size);
 }
 
+std::unique_ptr<juce::XmlElement> parseOutsideXml (const juce::String& text)
+{
+    return juce::parseXML (withoutProcessingInstructions (text));
+}
+
 std::unique_ptr<juce::XmlElement> parseOutsideXmlFile (const juce::File& file)
 {
     if (! file.existsAsFile())
         return nullptr;
 
-    return juce::parseXML (textFromOutsideFile (file));
+    return parseOutsideXml (textFromOutsideFile (file));
 }
 
 std::unique_ptr<juce::XmlElement> xmlFromStateChunk (const void* data, int sizeInBytes)
@@ -107,6 +206,6 @@ std::unique_ptr<juce::XmlElement> xmlFromStateChunk (const void* data, int sizeI
     if (length <= 0)
         return nullptr;
 
-    return juce::parseXML (repairedUtf8 (juce::addBytesToPointer (data, 8), (size_t) std::min (sizeInBytes - 8, length)));
+    return parseOutsideXml (repairedUtf8 (juce::addBytesToPointer (data, 8), (size_t) std::min (sizeInBytes - 8, length)));
 }
 } // namespace ombrel

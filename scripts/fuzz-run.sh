@@ -51,7 +51,7 @@ run_target() {
     "build-fuzz/fuzz/vuru_fuzz_$t" "${limits[@]}" "${dict[@]}" -timeout=10 -rss_limit_mb=4096 -max_len=262144 \
         -print_final_stats=1 -artifact_prefix="$out/$t-" "${inputs[@]}" > "$logs/$t.log" 2>&1 || status=$?
     local runs
-    runs="$(awk -F': *' '/stat::number_of_executed_units/ { print $2 }' "$logs/$t.log" | tail -n 1)"
+    runs="$(awk '/stat::number_of_executed_units/ { print $NF }' "$logs/$t.log" | tail -n 1)"
     [ "$mode" = smoke ] && rm -rf "$corpus"
     if [ "$status" -ne 0 ]; then
         echo "fuzz $t: FAILED after $((SECONDS - start)) s (exit $status); log: $logs/$t.log"

@@ -29,7 +29,7 @@ char offender[512];
 /** True when the call stack passes through the watched module. Runs with the
     hooks switched off for this thread, since backtrace and dladdr may allocate.
 */
-bool calledFromWatchedModule()
+bool calledFromWatchedModule (bool recordOffender)
 {
     const void* base = watchedBase.load();
 
@@ -45,8 +45,9 @@ bool calledFromWatchedModule()
 
         if (dladdr (frames[i], &info) != 0 && info.dli_fbase == base)
         {
-            if (! haveOffender.exchange (true))
-                std::snprintf (offender, sizeof (offender), "%s (%s)", info.dli_sname != nullptr ? info.dli_sname : "?",
+            if (recordOffender && ! haveOffender.exchange (true))
+                std::snprintf (offender, sizeof (offender), "%s+0x%zx (%s)", info.dli_sname != nullptr ? info.dli_sname : "",
+                               (size_t) ((const char*) frames[i] - (const char*) info.dli_fbase),
                                info.dli_fname != nullptr ? info.dli_fname : "?");
 
             return true;
@@ -56,14 +57,14 @@ bool calledFromWatchedModule()
     return false;
 }
 
-void noteCall (std::atomic<uint64_t>& counter)
+void noteCall (std::atomic<uint64_t>& counter, bool isAllocation)
 {
     if (! inAudioCallback || inHook)
         return;
 
     inHook = true;
 
-    if (calledFromWatchedModule())
+    if (calledFromWatchedModule (isAllocation))
         counter.fetch_add (1, std::memory_order_relaxed);
 
     inHook = false;
@@ -110,37 +111,37 @@ extern "C"
 {
     void* malloc (size_t size)
     {
-        noteCall (allocations);
+        noteCall (allocations, true);
         return __libc_malloc (size);
     }
 
     void* calloc (size_t count, size_t size)
     {
-        noteCall (allocations);
+        noteCall (allocations, true);
         return __libc_calloc (count, size);
     }
 
     void* realloc (void* p, size_t size)
     {
-        noteCall (allocations);
+        noteCall (allocations, true);
         return __libc_realloc (p, size);
     }
 
     void* memalign (size_t alignment, size_t size)
     {
-        noteCall (allocations);
+        noteCall (allocations, true);
         return __libc_memalign (alignment, size);
     }
 
     void* aligned_alloc (size_t alignment, size_t size)
     {
-        noteCall (allocations);
+        noteCall (allocations, true);
         return __libc_memalign (alignment, size);
     }
 
     int posix_memalign (void** result, size_t alignment, size_t size)
     {
-        noteCall (allocations);
+        noteCall (allocations, true);
 
         if (alignment % sizeof (void*) != 0 || (alignment & (alignment - 1)) != 0)
             return 22; // EINVAL
@@ -158,7 +159,7 @@ extern "C"
     {
         using Lock = int (*) (pthread_mutex_t*);
         static const auto real = reinterpret_cast<Lock> (dlsym (RTLD_NEXT, "pthread_mutex_lock"));
-        noteCall (mutexLocks);
+        noteCall (mutexLocks, false);
         return real (mutex);
     }
 }

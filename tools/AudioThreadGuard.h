@@ -25,7 +25,7 @@ struct Counts
 {
     uint64_t allocations = 0;
     uint64_t mutexLocks = 0;
-    std::string firstOffender; ///< the module and symbol of the first counted call
+    std::string firstOffender; ///< where the first counted allocation came from (symbol or offset, module)
 };
 
 Counts counts();

@@ -260,7 +260,7 @@ TEST_F (HostTool, StressRunStaysInRangeWithoutAllocatingAndRepeatsExactly)
     EXPECT_GT (count ("All Notes Off storms"), 10) << run.output;
     EXPECT_GT (count ("state restores"), 10) << run.output;
     EXPECT_TRUE (run.output.contains ("samples outside -1..1 or not finite: 0")) << run.output;
-    EXPECT_TRUE (run.output.contains ("allocations in the plug-in on the audio thread: 0, mutex locks: 0")) << run.output;
+    EXPECT_TRUE (run.output.contains ("allocations in the plug-in on the audio thread: 0\n")) << run.output;
     EXPECT_TRUE (run.output.contains ("second run on a fresh instance identical")) << run.output;
 }
 

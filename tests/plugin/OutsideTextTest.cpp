@@ -133,3 +133,59 @@ TEST (OutsideText, StateChunksAreFramedAsTheFrameworkWritesThem)
     static_cast<char*> (wrongMagic.getData())[3] = '?';
     EXPECT_EQ (ombrel::xmlFromStateChunk (wrongMagic.getData(), (int) wrongMagic.getSize()), nullptr);
 }
+
+TEST (OutsideText, ProcessingInstructionsAreDroppedSoTheParserCannotLoopForever)
+{
+    // Found by fuzzing Themes.xml (minimised to "<l><??>h"): the framework's parser
+    // never returns from an element holding a processing instruction followed by text.
+    TemporaryFolder folder;
+    const auto file = folder / "doc.xml";
+
+    struct Case
+    {
+        std::string text;
+        bool parses;
+        juce::String subText;
+    };
+
+    const Case cases[] = {
+        { "<l><??>h", false, {} },
+        { "<l><?pi data?>h</l>", true, "h" },
+        { "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<l a=\"1\"><?x?>text<?y?></l>", true, "text" },
+        { "<?other?><l>t</l>", true, "t" },
+        { "<l><?unterminated", false, {} },
+    };
+
+    for (const auto& c : cases)
+    {
+        file.replaceWithData (c.text.data(), c.text.size());
+        const auto xml = ombrel::parseOutsideXmlFile (file);
+        EXPECT_EQ (xml != nullptr, c.parses) << c.text;
+
+        if (xml != nullptr)
+            EXPECT_EQ (xml->getAllSubText(), c.subText) << c.text;
+
+        juce::MemoryOutputStream chunk;
+        chunk.write ("VC2!", 4);
+        chunk.writeInt ((int) c.text.size());
+        chunk.write (c.text.data(), c.text.size());
+        EXPECT_EQ (ombrel::xmlFromStateChunk (chunk.getData(), (int) chunk.getDataSize()) != nullptr, c.parses) << c.text;
+    }
+}
+
+TEST (OutsideText, Utf16FilesDecodeSurrogatePairsAndReplaceLoneOnes)
+{
+    TemporaryFolder folder;
+    const auto file = folder / "text.txt";
+
+    // "a", U+1D11E as a pair, a lone low surrogate, "b", then a zero unit that ends the text.
+    const std::string bytes ("\xff\xfe" "a\0" "\x34\xd8\x1e\xdd" "\x00\xdc" "b\0" "\0\0" "c\0", 16);
+    file.replaceWithData (bytes.data(), bytes.size());
+
+    const auto text = ombrel::textFromOutsideFile (file);
+    EXPECT_EQ (text, "a" + juce::String (juce::CharPointer_UTF8 ("\xf0\x9d\x84\x9e")) + replacement + "b");
+
+    // Written out as UTF-8 and read again, it is the same text.
+    file.replaceWithText (text, false, false, nullptr);
+    EXPECT_EQ (ombrel::textFromOutsideFile (file), text);
+}

@@ -1,5 +1,10 @@
 #include "SourceRender.h"
 
+#include "ClickLayer.h"
+#include "GritLayer.h"
+#include "Noise.h"
+#include "ShapingChain.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -74,6 +79,11 @@ void startSourceState (SourceVoiceState& state, const SourceSettings& settings, 
     state.pitchPoints.build (settings, sp::pitchPointTime1, sp::pitchPointOffset1);
     state.bodyPoints.build (settings, sp::bodyPointTime1, sp::bodyPointGain1);
     state.sample = std::move (sample);
+
+    const auto click = clickStyleBlend (settings[sp::clickTextureX], settings[sp::clickTextureY]);
+    state.clickNoiseMix = click.noiseMix;
+    state.clickFreqScale = click.freqScale;
+    state.clickDecayScale = click.decayScale;
 }
 
 float renderSource (SourceVoiceState& s, const SourceSettings& p, float t, float sampleRate, float pitchFactor) noexcept
@@ -91,6 +101,8 @@ float renderSource (SourceVoiceState& s, const SourceSettings& p, float t, float
     const float advanced = s.phase + increment;
     s.phase = advanced - std::floor (advanced);
 
+    const auto noise = noiseStep (s.noiseState, s.noiseSmooth);
+
     // Fades: the body's own tail fade when the grit outlasts it, and the whole
     // source's fade-out before its end with a 0.8 ms fade-in.
     const float tailFadeMs = p[sp::tailFade];
@@ -105,11 +117,14 @@ float renderSource (SourceVoiceState& s, const SourceSettings& p, float t, float
     const float amplitude = envelope5 (p, sp::amplitudeEnvelope, f);
     const float bodyGain = evalPoints (s.bodyPoints, f);
 
-    // The layer sum. The click and the grit join the body here.
-    const float layers = body * (1.0f + bodyGain) * amplitude * bodyFade;
+    const ClickStyle clickStyle { s.clickNoiseMix, s.clickFreqScale, s.clickDecayScale };
+    const float click = clickSample (clickStyle, p, t, sampleRate, noise.white, noise.smooth, bodyFade);
+    const float grit = gritSample (p, t, noise.white, noise.smooth);
+
+    const float layers = click + body * (1.0f + bodyGain) * amplitude * bodyFade + grit;
 
     // The shaping chain ends in the clipper, which keeps the value within ±1.
-    const float shaped = std::clamp (layers, -1.0f, 1.0f);
+    const float shaped = shapeChain (s, p, layers, t, f, sampleRate);
 
     return p[sp::clipCeiling] * outFade * shaped;
 }

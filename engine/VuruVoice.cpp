@@ -37,27 +37,33 @@ void startVoice (VuruVoice& voice, const SourceSettings* settings, WaveSamplePtr
     }
 }
 
+void renderLanes (VuruVoice& v, float sampleRate, float* out) noexcept
+{
+    for (int i = 0; i < v.sourceCount; ++i)
+        out[i] = renderSource (v.states[i], v.settings[i], v.elapsedMs, sampleRate, v.pitchFactor);
+}
+
 float voiceSample (VuruVoice& v, const GlobalSettings& g, float sampleRate, int mask, float returnBlend) noexcept
 {
     if (v.elapsedMs >= v.lengthMs)
         return 0.0f;
 
     const float t = v.elapsedMs;
+    float s[VuruVoice::maxLanes] {};
+    renderLanes (v, sampleRate, s);
     float c;
 
     if (v.sourceCount == 1)
     {
-        c = renderSource (v.states[0], v.settings[0], t, sampleRate, v.pitchFactor);
+        c = s[0];
     }
     else
     {
         const float k = std::exp (g[gp::crossoverHz] * -6.28318530717958647692f / sampleRate);
-        float s[VuruVoice::maxLanes] {};
         float low[VuruVoice::maxLanes] {};
 
         for (int i = 0; i < v.sourceCount; ++i)
         {
-            s[i] = renderSource (v.states[i], v.settings[i], t, sampleRate, v.pitchFactor);
             v.crossoverLow[i] = v.crossoverLow[i] + (s[i] - v.crossoverLow[i]) * (1.0f - k);
             low[i] = v.crossoverLow[i];
         }

@@ -35,6 +35,11 @@ struct VuruVoice
 void startVoice (VuruVoice& voice, const SourceSettings* settings, WaveSamplePtr* samples, int sourceCount, float pitchFactor,
                  float velocityGain) noexcept;
 
+/** Every lane's source output at the voice's current time, without advancing
+    it: out[lane] for lane 0 … sourceCount−1.
+*/
+void renderLanes (VuruVoice& voice, float sampleRate, float* out) noexcept;
+
 /** The voice's next output sample: every lane rendered, the lanes combined by the
     morph, then velocity and output gain, limited to ±1. A silent voice returns 0
     and does not advance.

@@ -37,22 +37,29 @@ ClickStyle clickStyleBlend (float x, float y) noexcept
              1.0f + (decaySum / weightSum - 1.0f) * strength };
 }
 
-float clickSample (const ClickStyle& style, const SourceSettings& p, float t, float sampleRate, float white, float smooth,
-                   float bodyFade) noexcept
+ClickParams<float> makeClickParams (const ClickStyle& style, const SourceSettings& p, float sampleRate) noexcept
 {
     constexpr float twoPi = 6.28318530717958647692f;
 
-    const float tc = t - p[sp::clickStart];
-    const float cut = std::clamp ((p[sp::clickCut] - tc) * 0.5f, 0.0f, 1.0f);
-
-    if (p[sp::muteClick] >= 0.5f || tc < 0.0f || cut == 0.0f)
-        return 0.0f;
-
-    const float envelope = std::exp (-tc / (2.4f * style.decayScale));
+    // Click tame lowers the tone by up to two octaves; it never passes 0.45 of the rate.
     const float freqHz = std::min (p[sp::clickColour] * style.freqScale * std::exp2 (-p[sp::clickTame]), 0.45f * sampleRate);
-    const float tone = std::sin (twoPi * freqHz * tc / 1000.0f);
 
-    return envelope * (tone * (1.0f - style.noiseMix) + (white - smooth) * style.noiseMix) * p[sp::clickLevel] * cut * bodyFade;
+    ClickParams<float> c;
+    c.startMs = p[sp::clickStart];
+    c.cutMs = p[sp::clickCut];
+    c.decayMs = 2.4f * style.decayScale;
+    c.twoPiFreqHz = twoPi * freqHz;
+    c.toneMix = 1.0f - style.noiseMix;
+    c.noiseMix = style.noiseMix;
+    c.level = p[sp::clickLevel];
+    c.mute = p[sp::muteClick];
+    return c;
+}
+
+float clickSample (const ClickStyle& style, const SourceSettings& p, float t, float sampleRate, float white, float smooth,
+                   float bodyFade) noexcept
+{
+    return clickLayer (makeClickParams (style, p, sampleRate), t, white, smooth, bodyFade);
 }
 
 } // namespace ombrel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FastMath.h"
 #include "SourceParameters.h"
 
 namespace ombrel
@@ -31,10 +32,45 @@ extern const NamedClickStyle clickStyles[6];
 */
 ClickStyle clickStyleBlend (float textureX, float textureY) noexcept;
 
-/** One sample of a source's click at `timeMs` after the note: a decaying tone
-    mixed with high-passed noise (white − smooth), cut off over its last 2 ms and
-    faded with the body's own tail fade.
+/** A click's values for a note, ready for the per-sample render. */
+template <typename V>
+struct ClickParams
+{
+    V startMs;     // Click start
+    V cutMs;       // Click cut, counted from the click's start
+    V decayMs;     // 2.4 ms × the style's decay scale
+    V twoPiFreqHz; // 2π × the tone frequency (tamed, at most 0.45 of the rate)
+    V toneMix;     // 1 − noise mix
+    V noiseMix;
+    V level;       // Click level
+    V mute;        // Mute click, raw
+};
+
+ClickParams<float> makeClickParams (const ClickStyle& style, const SourceSettings& settings, float sampleRate) noexcept;
+
+/** The click: a decaying tone mixed with high-passed noise (white − smooth),
+    starting Click start ms after the note, faded out over the 2 ms before its
+    cut and faded with the body's own tail fade.
 */
+template <typename V>
+inline V clickLayer (const ClickParams<V>& c, V t, V white, V smooth, V bodyFade) noexcept
+{
+    constexpr float msPerSecond = 1000.0f;
+
+    const V tc = t - c.startMs;
+    const V cut = vclamp ((c.cutMs - tc) * 0.5f, V (0.0f), V (1.0f));
+    const auto silent = (c.mute >= 0.5f) | (tc < 0.0f) | (cut == 0.0f);
+
+    if (allOf (silent))
+        return V (0.0f);
+
+    const V envelope = fastExp (-tc / c.decayMs);
+    const V tone = fastSin (c.twoPiFreqHz * tc / msPerSecond);
+    const V click = envelope * (tone * c.toneMix + (white - smooth) * c.noiseMix) * c.level * cut * bodyFade;
+    return select (silent, V (0.0f), click);
+}
+
+/** One sample of a source's click at `timeMs` after the note. */
 float clickSample (const ClickStyle& style, const SourceSettings& settings, float timeMs, float sampleRate, float white,
                    float smooth, float bodyFade) noexcept;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FastMath.h"
 #include "SourceParameters.h"
 
 namespace ombrel
@@ -7,11 +8,40 @@ namespace ombrel
 /** Where the grit ends: its own Grit duration when set, else the body's Duration. */
 float gritEnd (const SourceSettings& settings) noexcept;
 
-/** One sample of a source's grit at `timeMs` after the note: noise between the
-    smoothed (dark) and the white (bright) value by its colour, with a grainy
-    cubed-noise part from texture X, decaying over its length and, when it has
-    its own duration, faded out over its last 8 ms.
+/** A grit's values for a note, ready for the per-sample render. */
+template <typename V>
+struct GritParams
+{
+    V endMs;          // its own duration, or the body's
+    V colour;         // Grit colour + texture Y / 2, within 0 … 1
+    V textureX;       // Grit texture X: the cubed-noise part
+    V level;          // Grit level
+    V fadeMs;         // decay time constant: end × Grit fade
+    V ownDurationMs;  // Grit duration, raw: > 0 gives the grit its own end ramp
+    V mute;           // Mute grit, raw
+};
+
+GritParams<float> makeGritParams (const SourceSettings& settings) noexcept;
+
+/** The grit: noise between the smoothed (dark) and the white (bright) value
+    by its colour, with a grainy cubed-noise part from texture X, decaying over
+    its length and, when it has its own duration, faded out over its last 8 ms.
 */
+template <typename V>
+inline V gritLayer (const GritParams<V>& g, V t, V white, V smooth) noexcept
+{
+    const auto muted = g.mute >= 0.5f;
+
+    if (allOf (muted))
+        return V (0.0f);
+
+    const V noise = smooth + (white - smooth) * g.colour + (white * white * white - smooth) * 0.35f * g.textureX;
+    const V endRamp = select (g.ownDurationMs > 0.0f, vclamp ((g.endMs - t) * 0.125f, V (0.0f), V (1.0f)), V (1.0f));
+    const V grit = fastExp (-t / g.fadeMs) * noise * g.level * endRamp;
+    return select (muted, V (0.0f), grit);
+}
+
+/** One sample of a source's grit at `timeMs` after the note. */
 float gritSample (const SourceSettings& settings, float timeMs, float white, float smooth) noexcept;
 
 } // namespace ombrel

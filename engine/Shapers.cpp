@@ -1,75 +1,49 @@
 #include "Shapers.h"
 
-#include <algorithm>
-#include <cmath>
-
 namespace ombrel
 {
-float driveShape (float u, int style) noexcept
+namespace
 {
-    const float sign = std::copysign (1.0f, u);
+    inline bool laneMask (bool, int, bool on) noexcept { return on; }
 
-    switch (style)
+    inline Mask4 laneMask (Mask4, int lane, bool on) noexcept
     {
-        case hardStyle:
-            return std::clamp (u, -1.0f, 1.0f);
-        case roundStyle:
-            return u / std::sqrt (u * u + 1.0f);
-        case biasStyle:
-            return std::tanh (u + 0.4f) - 0.379949f;
-        case arcStyle:
-            return std::atan (u) * 0.63662f;
-        case sineStyle:
-            return std::sin (std::clamp (u, -3.0f, 3.0f));
-        case foldStyle:
-        {
-            // The fold's phase is taken in double precision so that large
-            // inputs still fold onto the right place of the triangle.
-            const double phase = std::fmod ((double) std::abs (u) + 1.0, 4.0);
-            return sign * (1.0f - std::abs ((float) phase - 2.0f));
-        }
-        case stepsStyle:
-            return std::round (std::clamp (u, -1.0f, 1.0f) * 12.0f) / 12.0f;
-        case diodeStyle:
-            return sign * (1.0f - std::exp (-std::abs (u)));
-        case softKneeStyle:
-            return u / (std::abs (u) + 1.0f);
-        case rootStyle:
-            return sign * std::sqrt (std::min (std::abs (u), 1.0f));
-        case cubicStyle:
-        {
-            const float th = std::tanh (u);
-            return th * th * th;
-        }
-        case smoothStyle:
-        default:
-            return std::tanh (u);
+        float bits[4] = {};
+        bits[lane] = on ? 1.0f : 0.0f;
+        return Float4::load (bits) != 0.0f;
     }
-}
+} // namespace
 
-float shapeDrive (float x, float amount, int style) noexcept
+template <typename V>
+ShaperSet<V> makeShaperSet (const int* laneShapes) noexcept
 {
-    if (amount < 0.00001f)
-        return x;
+    using Mask = typename ShaperSet<V>::Mask;
+    ShaperSet<V> set;
+    set.count = 0;
 
-    const float u = (amount * 8.0f + 1.0f) * x;
-    return x + (driveShape (u, style) - x) * amount;
-}
-
-float clipShape (float z, int character) noexcept
-{
-    switch (character)
+    for (int lane = 0; lane < laneCount<V>; ++lane)
     {
-        case hardClip:
-            return std::clamp (z, -1.0f, 1.0f);
-        case tapeClip:
-            return z / std::sqrt (z * z + 1.0f);
-        case tubeClip:
-            return std::tanh (z + 0.27f) - std::tanh (0.27f);
-        case softClip:
-        default:
-            return std::tanh (z);
+        int k = 0;
+
+        while (k < set.count && set.shapes[k] != laneShapes[lane])
+            ++k;
+
+        if (k == set.count)
+        {
+            set.shapes[k] = laneShapes[lane];
+            set.lanes[k] = laneMask (Mask {}, lane, true);
+            ++set.count;
+        }
+        else
+        {
+            set.lanes[k] = set.lanes[k] | laneMask (Mask {}, lane, true);
+        }
     }
+
+    return set;
 }
+
+template ShaperSet<float> makeShaperSet<float> (const int*) noexcept;
+template ShaperSet<Float4> makeShaperSet<Float4> (const int*) noexcept;
 
 } // namespace ombrel

@@ -1,6 +1,7 @@
 #include "ShapingChain.h"
 
-#include "Shapers.h"
+#include "PointList.h"
+#include "SourceRender.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,65 +11,104 @@ namespace ombrel
 namespace
 {
     constexpr float pi = 3.14159265358979323846f;
-    constexpr float eqDamping = 1.4f;
 
     /** Index of each gain band's time; its gain and width follow it. */
-    constexpr int gainBandIndices[4] = { sp::gainPointTime, sp::gainPointTime2, sp::gainPointTime2 + 3, sp::gainPointTime2 + 6 };
+    constexpr int bandIndices[4] = { sp::gainPointTime, sp::gainPointTime2, sp::gainPointTime2 + 3, sp::gainPointTime2 + 6 };
+    constexpr int amountIndices[3] = { sp::drive, sp::drive2, sp::drive3 };
+    constexpr int decayIndices[3] = { sp::driveDecay, sp::driveDecay2, sp::driveDecay3 };
+    constexpr int styleIndices[3] = { sp::driveStyle, sp::driveStyle2, sp::driveStyle3 };
 
-    /** A drive stage's amount: decaying from the note start, shaped by the drive envelope, at most 1. */
-    inline float driveAmount (const SourceSettings& p, int amountIndex, int decayIndex, float t, float driveEnvelope) noexcept
-    {
-        return std::min (std::exp (-t / p[(size_t) decayIndex]) * driveEnvelope * p[(size_t) amountIndex], 1.0f);
-    }
+    bool anyLane (float v) noexcept { return v != 0.0f; }
+    bool anyLane (Float4 v) noexcept { return anyOf (v != 0.0f); }
 } // namespace
 
-float gainBandsDb (const SourceSettings& p, float t) noexcept
+ChainValues<float> makeChainValues (const SourceSettings& p, float sampleRate) noexcept
 {
-    float db = 0.0f;
+    ChainValues<float> v;
 
-    for (int base : gainBandIndices)
+    for (int stage = 0; stage < 3; ++stage)
     {
-        const float gainDb = p[(size_t) base + 1];
-
-        if (gainDb != 0.0f)
-        {
-            const float z = (t - p[(size_t) base]) / p[(size_t) base + 2];
-            db = db + std::exp (-0.5f * (z * z)) * gainDb;
-        }
+        v.driveAmount[stage] = p[(size_t) amountIndices[stage]];
+        v.driveDecayMs[stage] = p[(size_t) decayIndices[stage]];
     }
 
-    return db;
+    v.lowpassMix = 1.0f - std::exp (-2.0f * pi * p[sp::lowPass] / sampleRate);
+
+    // The EQ coefficient stops growing at 0.12 of the sample rate.
+    const float g = std::min (p[sp::eqFrequency] / sampleRate, 0.12f);
+    v.eqCoefficient = 2.0f * std::sin (pi * g);
+    v.eqGainMinusOne = std::pow (10.0f, p[sp::eqGain] / 20.0f) - 1.0f;
+
+    for (int b = 0; b < 4; ++b)
+    {
+        v.bandTimeMs[b] = p[(size_t) bandIndices[b]];
+        v.bandGainDb[b] = p[(size_t) bandIndices[b] + 1];
+        v.bandWidthMs[b] = p[(size_t) bandIndices[b] + 2];
+    }
+
+    v.ceiling = p[sp::clipCeiling];
+    return v;
 }
 
-float gainBandsFactor (const SourceSettings& p, float t) noexcept
+template <typename V>
+void finishChainParams (ChainParams<V>& chain, const int (*driveStyles)[laneCount<V>], const int* clipCharacters) noexcept
 {
-    const float db = gainBandsDb (p, t);
-    return db == 0.0f ? 1.0f : std::exp (std::clamp (db, -36.0f, 24.0f) * 0.11512925f);
+    const auto& v = chain.values;
+
+    for (int stage = 0; stage < 3; ++stage)
+    {
+        chain.stageOn[stage] = anyLane (v.driveAmount[stage]);
+        chain.driveStyles[stage] = makeShaperSet<V> (driveStyles[stage]);
+    }
+
+    chain.clipCharacters = makeShaperSet<V> (clipCharacters);
+    chain.eqOn = anyLane (v.eqGainMinusOne);
+    chain.bandsOn = false;
+
+    for (int b = 0; b < 4; ++b)
+    {
+        chain.bandOn[b] = anyLane (v.bandGainDb[b]);
+        chain.bandsOn = chain.bandsOn || chain.bandOn[b];
+    }
+}
+
+template void finishChainParams<float> (ChainParams<float>&, const int (*)[1], const int*) noexcept;
+template void finishChainParams<Float4> (ChainParams<Float4>&, const int (*)[4], const int*) noexcept;
+
+ChainParams<float> makeChainParams (const SourceSettings& p, float sampleRate) noexcept
+{
+    ChainParams<float> chain;
+    chain.values = makeChainValues (p, sampleRate);
+
+    int styles[3][1];
+
+    for (int stage = 0; stage < 3; ++stage)
+        styles[stage][0] = knownDriveStyle (choiceIndex (p[(size_t) styleIndices[stage]]));
+
+    const int clip = knownClipCharacter (choiceIndex (p[sp::clipCharacter]));
+    finishChainParams (chain, styles, &clip);
+    return chain;
 }
 
 float shapeChain (SourceVoiceState& s, const SourceSettings& p, float x, float t, float f, float sampleRate) noexcept
 {
-    const float driveEnvelope = envelope5 (p, sp::driveEnvelope, f);
-    x = shapeDrive (x, driveAmount (p, sp::drive, sp::driveDecay, t, driveEnvelope), choiceIndex (p[sp::driveStyle]));
-    x = shapeDrive (x, driveAmount (p, sp::drive2, sp::driveDecay2, t, driveEnvelope), choiceIndex (p[sp::driveStyle2]));
-    x = shapeDrive (x, driveAmount (p, sp::drive3, sp::driveDecay3, t, driveEnvelope), choiceIndex (p[sp::driveStyle3]));
+    const auto chain = makeChainParams (p, sampleRate);
+    ChainState<float> filters { s.lowpassState, s.eqLow, s.eqBand };
+    const float y = shapeChain (filters, chain, x, t, envelope5 (p, sp::driveEnvelope, f));
+    s.lowpassState = filters.lowpass;
+    s.eqLow = filters.eqLow;
+    s.eqBand = filters.eqBand;
+    return y;
+}
 
-    // One-pole low-pass.
-    const float k = std::exp (-2.0f * pi * p[sp::lowPass] / sampleRate);
-    s.lowpassState = s.lowpassState + (x - s.lowpassState) * (1.0f - k);
-    const float low = s.lowpassState;
+float gainBandsDb (const SourceSettings& p, float t) noexcept
+{
+    return gainBandsDb (makeChainParams (p, 48000.0f), t);
+}
 
-    // Peaking EQ: a state-variable filter whose band output is added back with
-    // the EQ gain. The coefficient stops growing at 0.12 of the sample rate.
-    const float g = std::min (p[sp::eqFrequency] / sampleRate, 0.12f);
-    const float c = 2.0f * std::sin (pi * g);
-    s.eqLow = s.eqLow + s.eqBand * c;
-    s.eqBand = ((low - s.eqLow) - s.eqBand * eqDamping) * c + s.eqBand;
-    const float eqGain = std::pow (10.0f, p[sp::eqGain] / 20.0f);
-    const float equalised = low + (eqGain - 1.0f) * s.eqBand * eqDamping;
-
-    const float z = gainBandsFactor (p, t) * equalised / p[sp::clipCeiling];
-    return std::clamp (clipShape (z, choiceIndex (p[sp::clipCharacter])), -1.0f, 1.0f);
+float gainBandsFactor (const SourceSettings& p, float t) noexcept
+{
+    return gainBandsFactor (makeChainParams (p, 48000.0f), t);
 }
 
 } // namespace ombrel

@@ -1,25 +1,139 @@
 #pragma once
 
-#include "SourceRender.h"
+#include "Shapers.h"
+#include "SourceParameters.h"
 
 namespace ombrel
 {
-/** The sum of the four time-localised gain bands at `timeMs`, in dB, before it
-    is limited. Bands with a gain of exactly 0 dB take no part.
+struct SourceVoiceState;
+
+/** A source's chain values for a note, one value per lane. */
+template <typename V>
+struct ChainValues
+{
+    V driveAmount[3];  // Drive, Drive 2, Drive 3
+    V driveDecayMs[3]; // their decay time constants
+    V lowpassMix;      // 1 − e^(−2π × Low-pass / rate)
+    V eqCoefficient;   // 2 sin(π × min(EQ frequency / rate, 0.12))
+    V eqGainMinusOne;  // 10^(EQ gain / 20) − 1
+    V bandTimeMs[4];
+    V bandGainDb[4];
+    V bandWidthMs[4];
+    V ceiling;         // Clip ceiling
+};
+
+/** The chain of a note: its values and which parts any lane uses. */
+template <typename V>
+struct ChainParams
+{
+    ChainValues<V> values;
+    ShaperSet<V> driveStyles[3];
+    ShaperSet<V> clipCharacters;
+    bool stageOn[3] {};  // some lane has a non-zero amount
+    bool eqOn = false;   // some lane has a non-zero EQ gain
+    bool bandOn[4] {};   // some lane has a non-zero band gain
+    bool bandsOn = false;
+};
+
+/** The chain's filter states. */
+template <typename V>
+struct ChainState
+{
+    V lowpass {};
+    V eqLow {};
+    V eqBand {};
+};
+
+ChainValues<float> makeChainValues (const SourceSettings& settings, float sampleRate) noexcept;
+
+/** The chain's settings for lanes whose values, drive styles and clip
+    characters are given (one per lane).
 */
-float gainBandsDb (const SourceSettings& settings, float timeMs) noexcept;
+template <typename V>
+void finishChainParams (ChainParams<V>& chain, const int (*driveStyles)[laneCount<V>], const int* clipCharacters) noexcept;
+
+/** The sum of the gain bands in dB at `timeMs`, before it is limited. Bands
+    with a gain of exactly 0 dB take no part.
+*/
+template <typename V>
+inline V gainBandsDb (const ChainParams<V>& chain, V t) noexcept
+{
+    const auto& v = chain.values;
+    V db (0.0f);
+
+    for (int b = 0; b < 4; ++b)
+    {
+        if (chain.bandOn[b])
+        {
+            const V z = (t - v.bandTimeMs[b]) / v.bandWidthMs[b];
+            db = db + fastExp (-0.5f * (z * z)) * v.bandGainDb[b];
+        }
+    }
+
+    return db;
+}
 
 /** The linear gain of the bands: 1 when they sum to 0 dB, otherwise the sum
     limited to −36 … +24 dB.
 */
-float gainBandsFactor (const SourceSettings& settings, float timeMs) noexcept;
+template <typename V>
+inline V gainBandsFactor (const ChainParams<V>& chain, V t) noexcept
+{
+    if (! chain.bandsOn)
+        return V (1.0f);
 
-/** The shaping chain of one source for one sample: three drive stages, the
-    one-pole low-pass, the peaking EQ, the gain bands and the clipper. Takes the
-    layer sum and returns a value within ±1 relative to the clip ceiling.
-    @param normalisedTime  time as a fraction of the body length (0 … 1)
+    const V db = gainBandsDb (chain, t);
+    return select (db == 0.0f, V (1.0f), fastExp (vclamp (db, V (-36.0f), V (24.0f)) * 0.11512925f));
+}
+
+/** The shaping chain for one sample: three drive stages, the one-pole low-pass,
+    the peaking EQ, the gain bands and the clipper. Takes the layer sum and
+    returns a value within ±1 relative to the clip ceiling.
+*/
+template <typename V>
+inline V shapeChain (ChainState<V>& s, const ChainParams<V>& chain, V x, V t, V driveEnvelope) noexcept
+{
+    constexpr float eqDamping = 1.4f;
+    const auto& v = chain.values;
+
+    // Each amount decays from the note start, follows the drive envelope and is at most 1.
+    for (int stage = 0; stage < 3; ++stage)
+    {
+        if (chain.stageOn[stage])
+        {
+            const V amount = vmin (fastExp (-t / v.driveDecayMs[stage]) * driveEnvelope * v.driveAmount[stage], V (1.0f));
+            x = shapeDriveLanes (x, amount, chain.driveStyles[stage]);
+        }
+    }
+
+    s.lowpass = s.lowpass + (x - s.lowpass) * v.lowpassMix;
+    const V low = s.lowpass;
+    V equalised = low;
+
+    // Peaking EQ: a state-variable filter whose band output is added back with
+    // the EQ gain. At 0 dB it adds nothing, so its states need not run.
+    if (chain.eqOn)
+    {
+        s.eqLow = s.eqLow + s.eqBand * v.eqCoefficient;
+        s.eqBand = ((low - s.eqLow) - s.eqBand * eqDamping) * v.eqCoefficient + s.eqBand;
+        equalised = low + v.eqGainMinusOne * s.eqBand * eqDamping;
+    }
+
+    const V z = gainBandsFactor (chain, t) * equalised / v.ceiling;
+    return vclamp (clipLanes (z, chain.clipCharacters), V (-1.0f), V (1.0f));
+}
+
+/** The whole chain for one source and one sample, from its settings: the
+    drive envelope evaluated at `normalisedTime` (a fraction of the body length).
 */
 float shapeChain (SourceVoiceState& state, const SourceSettings& settings, float layerSum, float timeMs, float normalisedTime,
                   float sampleRate) noexcept;
+
+/** The gain bands of a source's settings at `timeMs`: their sum in dB and the factor. */
+float gainBandsDb (const SourceSettings& settings, float timeMs) noexcept;
+float gainBandsFactor (const SourceSettings& settings, float timeMs) noexcept;
+
+/** The chain's settings for one source. */
+ChainParams<float> makeChainParams (const SourceSettings& settings, float sampleRate) noexcept;
 
 } // namespace ombrel

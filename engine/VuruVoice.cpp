@@ -19,6 +19,8 @@ void VuruVoice::reset() noexcept
     velocityGain = 1.0f;
     lengthMs = 0.0f;
     sourceCount = 0;
+    lanes = SourceLanes<Float4> {};
+    preparedRate = 0.0f;
 }
 
 void startVoice (VuruVoice& voice, const SourceSettings* settings, WaveSamplePtr* samples, int sourceCount, float pitchFactor,
@@ -39,8 +41,26 @@ void startVoice (VuruVoice& voice, const SourceSettings* settings, WaveSamplePtr
 
 void renderLanes (VuruVoice& v, float sampleRate, float* out) noexcept
 {
+    if (v.sourceCount <= 0)
+        return;
+
+    // The per-note values are computed once, at the first sample (the rate is
+    // only known here); the running state starts from the fresh lane states.
+    if (v.preparedRate != sampleRate)
+    {
+        prepareSourceLanes (v.lanes, v.settings, v.states, v.sourceCount, sampleRate, v.pitchFactor);
+
+        if (v.preparedRate == 0.0f)
+            loadRunningState (v.lanes, v.states);
+
+        v.preparedRate = sampleRate;
+    }
+
+    float lanes[VuruVoice::maxLanes];
+    renderSourceLanes (v.lanes, v.states, v.elapsedMs, sampleRate).store (lanes);
+
     for (int i = 0; i < v.sourceCount; ++i)
-        out[i] = renderSource (v.states[i], v.settings[i], v.elapsedMs, sampleRate, v.pitchFactor);
+        out[i] = lanes[i];
 }
 
 float voiceSample (VuruVoice& v, const GlobalSettings& g, float sampleRate, int mask, float returnBlend) noexcept

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Morph.h"
+#include "SourceLanes.h"
 #include "SourceRender.h"
 
 namespace ombrel
@@ -21,6 +22,13 @@ struct VuruVoice
     float velocityGain = 1.0f;
     float lengthMs = 0.0f;
     int sourceCount = 0;
+
+    /** The lanes rendered together. While the note plays, the lanes' running
+        state (phase, noise, filters, WAV position) lives here rather than in
+        `states`, which keep what was set at the note start.
+    */
+    SourceLanes<Float4> lanes;
+    float preparedRate = 0.0f; // the rate the lanes' per-note values were computed for; 0 = not yet
 
     bool isSounding() const noexcept { return elapsedMs < lengthMs; }
 

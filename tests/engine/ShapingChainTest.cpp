@@ -125,14 +125,12 @@ TEST (ShapingChain, onePoleLowPass)
 
 TEST (ShapingChain, eqAtZeroDecibelsLeavesTheLowPassedSignalUnchanged)
 {
-    // The EQ's filter runs (its states move with the frequency) but adds nothing.
+    // At 0 dB the EQ frequency makes no difference: the output is the low-pass.
     auto a = chainSource();
     a[sp::lowPass] = 2000.0f;
     a[sp::eqFrequency] = 35.0f;
     auto b = a;
     b[sp::eqFrequency] = 3000.0f;
-    auto noEq = a;
-
     SourceVoiceState sa, sb;
 
     for (int i = 0; i < 200; ++i)
@@ -145,8 +143,20 @@ TEST (ShapingChain, eqAtZeroDecibelsLeavesTheLowPassedSignalUnchanged)
         ASSERT_EQ (ya, sa.lowpassState) << "sample " << i;
     }
 
-    EXPECT_NE (sa.eqBand, sb.eqBand);
-    EXPECT_NE (sa.eqBand, 0.0f);
+    // With a gain the same two frequencies differ.
+    a[sp::eqGain] = 3.0f;
+    b[sp::eqGain] = 3.0f;
+    SourceVoiceState sc, sd;
+    bool differs = false;
+
+    for (int i = 0; i < 200; ++i)
+    {
+        const float x = std::sin ((float) i * 0.3f) * 0.8f;
+        const float t = (float) i * 0.125f;
+        differs |= shapeChain (sc, a, x, t, 0.0f, 8000.0f) != shapeChain (sd, b, x, t, 0.0f, 8000.0f);
+    }
+
+    EXPECT_TRUE (differs);
 }
 
 TEST (ShapingChain, eqCoefficientStopsAtTwelveHundredthsOfTheRate)

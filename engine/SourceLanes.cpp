@@ -1,0 +1,319 @@
+#include "SourceLanes.h"
+
+#include "Noise.h"
+#include "SourceRender.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ombrel
+{
+namespace
+{
+    constexpr float twoPi = 6.28318530717958647692f;
+
+    //==============================================================================
+    template <typename V>
+    void setSegment (EnvelopeTrack<V>& e, int lane, int k) noexcept
+    {
+        const auto& times = e.times[lane];
+        const auto& levels = e.levels[lane];
+        e.segment[lane] = k;
+        e.start[lane] = times[k];
+        e.end[lane] = times[k + 1];
+        e.level[lane] = levels[k];
+        e.span[lane] = times[k + 1] - times[k];
+        e.delta[lane] = levels[k + 1] - levels[k];
+    }
+
+    template <typename V>
+    void setEnvelopeLane (EnvelopeTrack<V>& e, int lane, const SourceSettings& p, int base) noexcept
+    {
+        for (int i = 0; i < 5; ++i)
+            e.levels[lane][i] = p[(size_t) (base + i)];
+
+        e.times[lane][0] = 0.0f;
+        e.times[lane][1] = p[(size_t) base + 5];
+        e.times[lane][2] = p[(size_t) base + 6];
+        e.times[lane][3] = p[(size_t) base + 7];
+        e.times[lane][4] = 1.0f;
+        setSegment (e, lane, 0);
+    }
+
+    /** The envelope at f: the first segment whose end is not before f. */
+    template <typename V>
+    inline V envelopeValue (EnvelopeTrack<V>& e, V f) noexcept
+    {
+        if (anyOf (f > loadLanes (e.end, V {})))
+        {
+            for (int lane = 0; lane < laneCount<V>; ++lane)
+            {
+                const float fl = laneOf (f, lane);
+                int k = e.segment[lane];
+
+                while (k < 3 && fl > e.times[lane][k + 1])
+                    ++k;
+
+                setSegment (e, lane, k);
+            }
+        }
+
+        const V level = loadLanes (e.level, V {});
+        const V start = loadLanes (e.start, V {});
+        const V span = loadLanes (e.span, V {});
+        const V delta = loadLanes (e.delta, V {});
+        return level + (f - start) / span * delta;
+    }
+
+    //==============================================================================
+    inline float whiteNoise (uint32_t* state, float) noexcept
+    {
+        float unused = 0.0f;
+        return noiseStep (state[0], unused).white;
+    }
+
+    inline Float4 whiteNoise (uint32_t* state, Float4) noexcept
+    {
+        auto x = loadUInt4 (state);
+        const Float4 white = xorshiftWhite (x);
+        storeUInt4 (x, state);
+        return white;
+    }
+
+    /** Fade curve: the ramp raised to its lane's power. A ramp at 1 or 0 stays as it is. */
+    template <typename V>
+    inline V curved (V ramp, V curve) noexcept
+    {
+        if (allOf ((ramp == 1.0f) | (curve == 1.0f)))
+            return ramp;
+
+        return perLane (ramp, [&curve] (int lane, float r) {
+            const float c = laneOf (curve, lane);
+            return c != 1.0f && r != 1.0f ? std::pow (r, c) : r;
+        });
+    }
+
+    template <typename V>
+    inline V pitchPointFactor (const SourceLanes<V>& L, const SourceVoiceState* states, V f) noexcept
+    {
+        return perLane (f, [&] (int lane, float fl) {
+            const auto& points = states[lane].pitchPoints;
+            return lane < L.count && points.count >= 3 ? std::exp2 (evalPoints (points, fl) / 12.0f) : 1.0f;
+        });
+    }
+
+    template <typename V>
+    inline V bodyPointGain (const SourceLanes<V>& L, const SourceVoiceState* states, V f) noexcept
+    {
+        return perLane (f, [&] (int lane, float fl) {
+            const auto& points = states[lane].bodyPoints;
+            return lane < L.count && points.count >= 3 ? evalPoints (points, fl) : 0.0f;
+        });
+    }
+
+    /** The WAV bodies: linear interpolation at the read position, which then
+        moves on by the pitch curve's ratio to the default curve. Silent past the
+        last sample.
+    */
+    template <typename V>
+    inline V wavBodies (SourceLanes<V>& L, const SourceVoiceState* states, V body, float t, V glide, V mult, float sampleRate) noexcept
+    {
+        return perLane (body, [&] (int lane, float sine) {
+            if (lane >= L.count || states[lane].sample == nullptr)
+                return sine;
+
+            const auto& wave = *states[lane].sample;
+            const auto n = wave.samples.size();
+            double& pos = L.samplePos[lane];
+
+            if (pos >= (double) n)
+                return 0.0f;
+
+            const auto i = (size_t) pos;
+            const float s0 = wave.samples[i];
+            const float s1 = wave.samples[std::min (i + 1, n - 1)];
+            const float b = s0 + (s1 - s0) * (float) (pos - (double) i);
+
+            const float rate = L.wavAtOwnSpeed[lane] ? 1.0f : laneOf (glide, lane) / (fastExp (-t / 23.0f) * 369.0f + 51.0f);
+            pos += (double) (rate * laneOf (mult, lane) * wave.sampleRate / sampleRate);
+            return b;
+        });
+    }
+} // namespace
+
+//==============================================================================
+template <typename V>
+void prepareSourceLanes (SourceLanes<V>& L, const SourceSettings* settings, const SourceVoiceState* states, int count,
+                         float sampleRate, float pitchFactor) noexcept
+{
+    constexpr int lanes = laneCount<V>;
+    bool active[lanes] {}, bodyFadeOn[lanes] {};
+    int driveStyles[3][lanes] {};
+    int clipCharacters[lanes] {};
+
+    L.count = count;
+    L.pitchFactor = pitchFactor;
+    L.anyWav = L.anyPitchPoints = L.anyBodyPoints = L.anyFadeCurve = false;
+
+    for (int lane = 0; lane < lanes; ++lane)
+    {
+        const int source = lane < count ? lane : 0;
+        const auto& p = settings[source];
+        const auto& s = states[source];
+
+        BodyParams<float> body;
+        body.endMs = sourceEnd (p);
+        body.durationMs = p[sp::duration];
+        body.pitchFallMs = p[sp::pitchFall];
+        body.glideSpanHz = p[sp::startPitch] - p[sp::fundamental];
+        body.fundamentalHz = p[sp::fundamental];
+        body.bodyTauMs = p[sp::duration] * p[sp::bodyDecay];
+        body.tailFadeMs = p[sp::tailFade];
+        body.fadeCurve = p[sp::fadeCurve];
+        putLane (L.body, lane, body);
+
+        putLane (L.click, lane, makeClickParams ({ s.clickNoiseMix, s.clickFreqScale, s.clickDecayScale }, p, sampleRate));
+        putLane (L.grit, lane, makeGritParams (p));
+        putLane (L.chain.values, lane, makeChainValues (p, sampleRate));
+
+        driveStyles[0][lane] = knownDriveStyle (choiceIndex (p[sp::driveStyle]));
+        driveStyles[1][lane] = knownDriveStyle (choiceIndex (p[sp::driveStyle2]));
+        driveStyles[2][lane] = knownDriveStyle (choiceIndex (p[sp::driveStyle3]));
+        clipCharacters[lane] = knownClipCharacter (choiceIndex (p[sp::clipCharacter]));
+
+        setEnvelopeLane (L.pitchEnvelope, lane, p, sp::pitchEnvelope);
+        setEnvelopeLane (L.amplitudeEnvelope, lane, p, sp::amplitudeEnvelope);
+        setEnvelopeLane (L.driveEnvelope, lane, p, sp::driveEnvelope);
+
+        active[lane] = lane < count;
+        bodyFadeOn[lane] = body.endMs > body.durationMs;
+        L.wavAtOwnSpeed[lane] = p[sp::fundamental] == 51.0f && p[sp::startPitch] == 420.0f && p[sp::pitchFall] == 23.0f;
+
+        if (active[lane])
+        {
+            L.anyWav = L.anyWav || s.sample != nullptr;
+            L.anyPitchPoints = L.anyPitchPoints || s.pitchPoints.count >= 3;
+            L.anyBodyPoints = L.anyBodyPoints || s.bodyPoints.count >= 3;
+            L.anyFadeCurve = L.anyFadeCurve || p[sp::fadeCurve] != 1.0f;
+        }
+    }
+
+    finishChainParams (L.chain, driveStyles, clipCharacters);
+    L.active = maskOfLanes (active, V {});
+    L.bodyFadeOn = maskOfLanes (bodyFadeOn, V {});
+}
+
+template <typename V>
+void loadRunningState (SourceLanes<V>& L, const SourceVoiceState* states) noexcept
+{
+    float phase[SourceLanes<V>::lanes], smooth[SourceLanes<V>::lanes];
+    float lowpass[SourceLanes<V>::lanes], eqLow[SourceLanes<V>::lanes], eqBand[SourceLanes<V>::lanes];
+
+    for (int lane = 0; lane < SourceLanes<V>::lanes; ++lane)
+    {
+        const auto& s = states[lane < L.count ? lane : 0];
+        phase[lane] = s.phase;
+        smooth[lane] = s.noiseSmooth;
+        lowpass[lane] = s.lowpassState;
+        eqLow[lane] = s.eqLow;
+        eqBand[lane] = s.eqBand;
+        L.noiseState[lane] = s.noiseState;
+        L.samplePos[lane] = s.samplePos;
+    }
+
+    L.phase = loadLanes (phase, V {});
+    L.noiseSmooth = loadLanes (smooth, V {});
+    L.filters = { loadLanes (lowpass, V {}), loadLanes (eqLow, V {}), loadLanes (eqBand, V {}) };
+}
+
+template <typename V>
+void storeRunningState (const SourceLanes<V>& L, SourceVoiceState* states) noexcept
+{
+    for (int lane = 0; lane < L.count; ++lane)
+    {
+        auto& s = states[lane];
+        s.phase = laneOf (L.phase, lane);
+        s.noiseSmooth = laneOf (L.noiseSmooth, lane);
+        s.lowpassState = laneOf (L.filters.lowpass, lane);
+        s.eqLow = laneOf (L.filters.eqLow, lane);
+        s.eqBand = laneOf (L.filters.eqBand, lane);
+        s.noiseState = L.noiseState[lane];
+        s.samplePos = L.samplePos[lane];
+    }
+}
+
+template <typename V>
+V renderSourceLanes (SourceLanes<V>& L, const SourceVoiceState* states, float timeMs, float sampleRate) noexcept
+{
+    const auto& b = L.body;
+    const V t (timeMs);
+    const auto live = (t < b.endMs) & L.active;
+
+    if (! anyOf (live))
+        return V (0.0f);
+
+    const V f = vmin (t / b.durationMs, V (1.0f));
+
+    // Body oscillator: the glide times the pitch multiplier, never above 0.45 of the rate.
+    V mult = envelopeValue (L.pitchEnvelope, f) * L.pitchFactor;
+
+    if (L.anyPitchPoints)
+        mult = mult * pitchPointFactor (L, states, f);
+
+    const V glide = accurateExp (-t / b.pitchFallMs) * b.glideSpanHz + b.fundamentalHz;
+    const V increment = vmin (glide * mult / sampleRate, V (0.45f));
+    const V advanced = L.phase + increment;
+    L.phase = advanced - truncate (advanced); // advanced ≥ 0, so this is its floor
+
+    // Noise: one step per sample.
+    const V white = whiteNoise (L.noiseState, V {});
+    L.noiseSmooth = L.noiseSmooth + (white - L.noiseSmooth) * 0.12f;
+    const V smooth = L.noiseSmooth;
+
+    // Fades: the body's own tail fade when the grit outlasts it, and the whole
+    // source's fade-out before its end with a 0.8 ms fade-in.
+    V outRamp = vclamp ((b.endMs - t) / b.tailFadeMs, V (0.0f), V (1.0f));
+    V bodyRamp = vclamp ((b.durationMs - t) / b.tailFadeMs, V (0.0f), V (1.0f));
+
+    if (L.anyFadeCurve)
+    {
+        outRamp = curved (outRamp, b.fadeCurve);
+        bodyRamp = curved (bodyRamp, b.fadeCurve);
+    }
+
+    const V bodyFade = select (L.bodyFadeOn, bodyRamp, V (1.0f));
+    const V outFade = vmin (outRamp, t / 0.8f);
+
+    V body = fastExp (-t / b.bodyTauMs) * fastSin (twoPi * L.phase);
+
+    if (L.anyWav)
+        body = wavBodies (L, states, body, timeMs, glide, mult, sampleRate);
+
+    if (L.anyBodyPoints)
+        body = body * (1.0f + bodyPointGain (L, states, f));
+
+    const V amplitude = envelopeValue (L.amplitudeEnvelope, f);
+
+    const V click = clickLayer (L.click, t, white, smooth, bodyFade);
+    const V grit = gritLayer (L.grit, t, white, smooth);
+    const V layers = click + body * amplitude * bodyFade + grit;
+
+    const bool anyDrive = L.chain.stageOn[0] || L.chain.stageOn[1] || L.chain.stageOn[2];
+    const V driveEnvelope = anyDrive ? envelopeValue (L.driveEnvelope, f) : V (0.0f);
+    const V shaped = shapeChain (L.filters, L.chain, layers, t, driveEnvelope);
+
+    return select (live, L.chain.values.ceiling * outFade * shaped, V (0.0f));
+}
+
+template void prepareSourceLanes<float> (SourceLanes<float>&, const SourceSettings*, const SourceVoiceState*, int, float,
+                                         float) noexcept;
+template void prepareSourceLanes<Float4> (SourceLanes<Float4>&, const SourceSettings*, const SourceVoiceState*, int, float,
+                                          float) noexcept;
+template void loadRunningState<float> (SourceLanes<float>&, const SourceVoiceState*) noexcept;
+template void loadRunningState<Float4> (SourceLanes<Float4>&, const SourceVoiceState*) noexcept;
+template void storeRunningState<float> (const SourceLanes<float>&, SourceVoiceState*) noexcept;
+template void storeRunningState<Float4> (const SourceLanes<Float4>&, SourceVoiceState*) noexcept;
+template float renderSourceLanes<float> (SourceLanes<float>&, const SourceVoiceState*, float, float) noexcept;
+template Float4 renderSourceLanes<Float4> (SourceLanes<Float4>&, const SourceVoiceState*, float, float) noexcept;
+
+} // namespace ombrel

@@ -15,7 +15,8 @@
     lanes, default settings), over the whole kick or over its first 180 ms,
     where all four lanes sound.
     WorstCase: twelve voices of four lanes each with every stage on (three drive
-    stages with different shapers per lane, EQ, four gain bands, click, grit).
+    stages, EQ, four gain bands, click, grit), with the default shapers or with
+    four different shapers per stage.
     The "Reference" variants run the straightforward per-sample form of the same
     lanes (no morph) for comparison.
 */
@@ -46,10 +47,15 @@ void setStage (SourceSettings& p, int stage, float amount, float decayMs, int st
     p[(size_t) styleIndex[stage]] = (float) style;
 }
 
-std::vector<SourceSettings> worstCaseLanes()
+/** Every stage on. With `mixedStyles` each stage's lanes use four different
+    shapers and two clip characters, so every stage evaluates four curves.
+*/
+std::vector<SourceSettings> worstCaseLanes (bool mixedStyles)
 {
     std::vector<SourceSettings> lanes;
-    const int styles[4][3] = { { 0, 3, 11 }, { 4, 5, 8 }, { 11, 0, 3 }, { 3, 11, 4 } };
+    const int mixed[4][3] = { { 0, 3, 11 }, { 4, 5, 8 }, { 11, 0, 3 }, { 3, 11, 4 } };
+    const int plain[4][3] = {};
+    const auto& styles = mixedStyles ? mixed : plain;
 
     for (int lane = 0; lane < 4; ++lane)
     {
@@ -58,7 +64,7 @@ std::vector<SourceSettings> worstCaseLanes()
         setStage (p, 1, 0.5f, 400.0f, styles[lane][1]);
         setStage (p, 2, 0.4f, 800.0f, styles[lane][2]);
         p[sp::eqGain] = 6.0f;
-        p[sp::clipCharacter] = (float) (lane == 1 ? 3 : 0);
+        p[sp::clipCharacter] = (float) (mixedStyles && lane == 1 ? 3 : 0);
 
         const float bandTimes[] = { 20.0f, 80.0f, 160.0f, 300.0f };
         for (int band = 0; band < 4; ++band)
@@ -158,17 +164,18 @@ void DefaultKickReference (benchmark::State& state)
 
 void WorstCase (benchmark::State& state)
 {
-    renderVoices (state, worstCaseLanes(), 12, 1.0e6f);
+    renderVoices (state, worstCaseLanes (state.range (0) != 0), 12, 1.0e6f);
 }
 
 void WorstCaseReference (benchmark::State& state)
 {
-    renderReference (state, worstCaseLanes(), 12, 1.0e6f);
+    renderReference (state, worstCaseLanes (state.range (0) != 0), 12, 1.0e6f);
 }
 } // namespace
 
 // Argument: the longest stretch rendered per kick, in ms (1000000 = the whole kick).
 BENCHMARK (DefaultKick)->Arg (1000000)->Arg (180)->Unit (benchmark::kMillisecond);
 BENCHMARK (DefaultKickReference)->Arg (1000000)->Arg (180)->Unit (benchmark::kMillisecond);
-BENCHMARK (WorstCase)->Unit (benchmark::kMillisecond);
-BENCHMARK (WorstCaseReference)->Unit (benchmark::kMillisecond);
+// Argument: 0 = the default shapers ("Smooth", clip "Soft"), 1 = four shapers per stage.
+BENCHMARK (WorstCase)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (WorstCaseReference)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);

@@ -47,8 +47,8 @@ ClickParams<float> makeClickParams (const ClickStyle& style, const SourceSetting
     ClickParams<float> c;
     c.startMs = p[sp::clickStart];
     c.cutMs = p[sp::clickCut];
-    c.decayMs = 2.4f * style.decayScale;
-    c.twoPiFreqHz = twoPi * freqHz;
+    c.invDecayMs = 1.0f / (2.4f * style.decayScale);
+    c.radiansPerMs = twoPi * freqHz / 1000.0f;
     c.toneMix = 1.0f - style.noiseMix;
     c.noiseMix = style.noiseMix;
     c.level = p[sp::clickLevel];

@@ -38,8 +38,8 @@ struct ClickParams
 {
     V startMs;     // Click start
     V cutMs;       // Click cut, counted from the click's start
-    V decayMs;     // 2.4 ms × the style's decay scale
-    V twoPiFreqHz; // 2π × the tone frequency (tamed, at most 0.45 of the rate)
+    V invDecayMs;     // 1 / (2.4 ms × the style's decay scale)
+    V radiansPerMs;   // 2π × the tone frequency (tamed, at most 0.45 of the rate) / 1000
     V toneMix;     // 1 − noise mix
     V noiseMix;
     V level;       // Click level
@@ -55,8 +55,6 @@ ClickParams<float> makeClickParams (const ClickStyle& style, const SourceSetting
 template <typename V>
 inline V clickLayer (const ClickParams<V>& c, V t, V white, V smooth, V bodyFade) noexcept
 {
-    constexpr float msPerSecond = 1000.0f;
-
     const V tc = t - c.startMs;
     const V cut = vclamp ((c.cutMs - tc) * 0.5f, V (0.0f), V (1.0f));
     const auto silent = (c.mute >= 0.5f) | (tc < 0.0f) | (cut == 0.0f);
@@ -64,8 +62,8 @@ inline V clickLayer (const ClickParams<V>& c, V t, V white, V smooth, V bodyFade
     if (allOf (silent))
         return V (0.0f);
 
-    const V envelope = fastExp (-tc / c.decayMs);
-    const V tone = fastSin (c.twoPiFreqHz * tc / msPerSecond);
+    const V envelope = fastExp (-tc * c.invDecayMs);
+    const V tone = fastSin (c.radiansPerMs * tc);
     const V click = envelope * (tone * c.toneMix + (white - smooth) * c.noiseMix) * c.level * cut * bodyFade;
     return select (silent, V (0.0f), click);
 }

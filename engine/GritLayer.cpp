@@ -16,7 +16,7 @@ GritParams<float> makeGritParams (const SourceSettings& p) noexcept
     g.colour = std::clamp (p[sp::gritColour] + 0.5f * p[sp::gritTextureY], 0.0f, 1.0f);
     g.textureX = p[sp::gritTextureX];
     g.level = p[sp::gritLevel];
-    g.fadeMs = g.endMs * p[sp::gritFade];
+    g.invFadeMs = 1.0f / (g.endMs * p[sp::gritFade]);
     g.ownDurationMs = p[sp::gritDuration];
     g.mute = p[sp::muteGrit];
     return g;

@@ -16,7 +16,7 @@ struct GritParams
     V colour;         // Grit colour + texture Y / 2, within 0 … 1
     V textureX;       // Grit texture X: the cubed-noise part
     V level;          // Grit level
-    V fadeMs;         // decay time constant: end × Grit fade
+    V invFadeMs;      // 1 / the decay time constant (end × Grit fade)
     V ownDurationMs;  // Grit duration, raw: > 0 gives the grit its own end ramp
     V mute;           // Mute grit, raw
 };
@@ -37,7 +37,7 @@ inline V gritLayer (const GritParams<V>& g, V t, V white, V smooth) noexcept
 
     const V noise = smooth + (white - smooth) * g.colour + (white * white * white - smooth) * 0.35f * g.textureX;
     const V endRamp = select (g.ownDurationMs > 0.0f, vclamp ((g.endMs - t) * 0.125f, V (0.0f), V (1.0f)), V (1.0f));
-    const V grit = fastExp (-t / g.fadeMs) * noise * g.level * endRamp;
+    const V grit = fastExp (-t * g.invFadeMs) * noise * g.level * endRamp;
     return select (muted, V (0.0f), grit);
 }
 

@@ -29,7 +29,7 @@ ChainValues<float> makeChainValues (const SourceSettings& p, float sampleRate) n
     for (int stage = 0; stage < 3; ++stage)
     {
         v.driveAmount[stage] = p[(size_t) amountIndices[stage]];
-        v.driveDecayMs[stage] = p[(size_t) decayIndices[stage]];
+        v.invDriveDecayMs[stage] = 1.0f / p[(size_t) decayIndices[stage]];
     }
 
     v.lowpassMix = 1.0f - std::exp (-2.0f * pi * p[sp::lowPass] / sampleRate);
@@ -43,10 +43,11 @@ ChainValues<float> makeChainValues (const SourceSettings& p, float sampleRate) n
     {
         v.bandTimeMs[b] = p[(size_t) bandIndices[b]];
         v.bandGainDb[b] = p[(size_t) bandIndices[b] + 1];
-        v.bandWidthMs[b] = p[(size_t) bandIndices[b] + 2];
+        v.invBandWidthMs[b] = 1.0f / p[(size_t) bandIndices[b] + 2];
     }
 
     v.ceiling = p[sp::clipCeiling];
+    v.invCeiling = 1.0f / p[sp::clipCeiling];
     return v;
 }
 
@@ -94,7 +95,9 @@ float shapeChain (SourceVoiceState& s, const SourceSettings& p, float x, float t
 {
     const auto chain = makeChainParams (p, sampleRate);
     ChainState<float> filters { s.lowpassState, s.eqLow, s.eqBand };
-    const float y = shapeChain (filters, chain, x, t, envelope5 (p, sp::driveEnvelope, f));
+    const float driveEnvelope = envelope5 (p, sp::driveEnvelope, f);
+    float y = x;
+    shapeChainBlock (filters, chain, &y, &t, &driveEnvelope, 1);
     s.lowpassState = filters.lowpass;
     s.eqLow = filters.eqLow;
     s.eqBand = filters.eqBand;

@@ -11,15 +11,16 @@ struct SourceVoiceState;
 template <typename V>
 struct ChainValues
 {
-    V driveAmount[3];  // Drive, Drive 2, Drive 3
-    V driveDecayMs[3]; // their decay time constants
+    V driveAmount[3];    // Drive, Drive 2, Drive 3
+    V invDriveDecayMs[3]; // 1 / their decay time constants
     V lowpassMix;      // 1 − e^(−2π × Low-pass / rate)
     V eqCoefficient;   // 2 sin(π × min(EQ frequency / rate, 0.12))
     V eqGainMinusOne;  // 10^(EQ gain / 20) − 1
     V bandTimeMs[4];
     V bandGainDb[4];
-    V bandWidthMs[4];
+    V invBandWidthMs[4];
     V ceiling;         // Clip ceiling
+    V invCeiling;
 };
 
 /** The chain of a note: its values and which parts any lane uses. */
@@ -65,7 +66,7 @@ inline V gainBandsDb (const ChainParams<V>& chain, V t) noexcept
     {
         if (chain.bandOn[b])
         {
-            const V z = (t - v.bandTimeMs[b]) / v.bandWidthMs[b];
+            const V z = (t - v.bandTimeMs[b]) * v.invBandWidthMs[b];
             db = db + fastExp (-0.5f * (z * z)) * v.bandGainDb[b];
         }
     }
@@ -86,12 +87,14 @@ inline V gainBandsFactor (const ChainParams<V>& chain, V t) noexcept
     return select (db == 0.0f, V (1.0f), fastExp (vclamp (db, V (-36.0f), V (24.0f)) * 0.11512925f));
 }
 
-/** The shaping chain for one sample: three drive stages, the one-pole low-pass,
-    the peaking EQ, the gain bands and the clipper. Takes the layer sum and
-    returns a value within ±1 relative to the clip ceiling.
+/** The shaping chain over a block of samples: three drive stages, the
+    one-pole low-pass, the peaking EQ, the gain bands and the clipper. Turns the
+    layer sums x[k] at times t[k] into values within ±1 relative to the clip
+    ceiling; driveEnvelope[k] is the drive envelope (read only when a stage is on).
 */
 template <typename V>
-inline V shapeChain (ChainState<V>& s, const ChainParams<V>& chain, V x, V t, V driveEnvelope) noexcept
+inline void shapeChainBlock (ChainState<V>& s, const ChainParams<V>& chain, V* x, const V* t, const V* driveEnvelope,
+                             int numSamples) noexcept
 {
     constexpr float eqDamping = 1.4f;
     const auto& v = chain.values;
@@ -101,26 +104,48 @@ inline V shapeChain (ChainState<V>& s, const ChainParams<V>& chain, V x, V t, V 
     {
         if (chain.stageOn[stage])
         {
-            const V amount = vmin (fastExp (-t / v.driveDecayMs[stage]) * driveEnvelope * v.driveAmount[stage], V (1.0f));
-            x = shapeDriveLanes (x, amount, chain.driveStyles[stage]);
+            V amount[maxBlockSamples];
+
+            for (int k = 0; k < numSamples; ++k)
+                amount[k] = vmin (fastExp (-t[k] * v.invDriveDecayMs[stage]) * driveEnvelope[k] * v.driveAmount[stage], V (1.0f));
+
+            driveStageBlock (x, amount, chain.driveStyles[stage], numSamples);
         }
     }
 
-    s.lowpass = s.lowpass + (x - s.lowpass) * v.lowpassMix;
-    const V low = s.lowpass;
-    V equalised = low;
+    for (int k = 0; k < numSamples; ++k)
+    {
+        s.lowpass = s.lowpass + (x[k] - s.lowpass) * v.lowpassMix;
+        x[k] = s.lowpass;
+    }
 
     // Peaking EQ: a state-variable filter whose band output is added back with
     // the EQ gain. At 0 dB it adds nothing, so its states need not run.
     if (chain.eqOn)
     {
-        s.eqLow = s.eqLow + s.eqBand * v.eqCoefficient;
-        s.eqBand = ((low - s.eqLow) - s.eqBand * eqDamping) * v.eqCoefficient + s.eqBand;
-        equalised = low + v.eqGainMinusOne * s.eqBand * eqDamping;
+        for (int k = 0; k < numSamples; ++k)
+        {
+            s.eqLow = s.eqLow + s.eqBand * v.eqCoefficient;
+            s.eqBand = ((x[k] - s.eqLow) - s.eqBand * eqDamping) * v.eqCoefficient + s.eqBand;
+            x[k] = x[k] + v.eqGainMinusOne * s.eqBand * eqDamping;
+        }
     }
 
-    const V z = gainBandsFactor (chain, t) * equalised / v.ceiling;
-    return vclamp (clipLanes (z, chain.clipCharacters), V (-1.0f), V (1.0f));
+    if (chain.bandsOn)
+    {
+        for (int k = 0; k < numSamples; ++k)
+            x[k] = gainBandsFactor (chain, t[k]) * x[k] * v.invCeiling;
+    }
+    else
+    {
+        for (int k = 0; k < numSamples; ++k)
+            x[k] = x[k] * v.invCeiling;
+    }
+
+    clipBlock (x, chain.clipCharacters, numSamples);
+
+    for (int k = 0; k < numSamples; ++k)
+        x[k] = vclamp (x[k], V (-1.0f), V (1.0f));
 }
 
 /** The whole chain for one source and one sample, from its settings: the

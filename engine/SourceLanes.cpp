@@ -23,6 +23,7 @@ namespace
         e.end[lane] = times[k + 1];
         e.level[lane] = levels[k];
         e.span[lane] = times[k + 1] - times[k];
+        e.invSpan[lane] = 1.0f / e.span[lane];
         e.delta[lane] = levels[k + 1] - levels[k];
     }
 
@@ -40,9 +41,9 @@ namespace
         setSegment (e, lane, 0);
     }
 
-    /** The envelope at f: the first segment whose end is not before f. */
+    /** Moves each lane on to the segment that holds f: the first whose end is not before f. */
     template <typename V>
-    inline V envelopeValue (EnvelopeTrack<V>& e, V f) noexcept
+    inline void followEnvelope (EnvelopeTrack<V>& e, V f) noexcept
     {
         if (anyOf (f > loadLanes (e.end, V {})))
         {
@@ -57,12 +58,22 @@ namespace
                 setSegment (e, lane, k);
             }
         }
+    }
 
-        const V level = loadLanes (e.level, V {});
-        const V start = loadLanes (e.start, V {});
-        const V span = loadLanes (e.span, V {});
-        const V delta = loadLanes (e.delta, V {});
-        return level + (f - start) / span * delta;
+    /** The envelope at f, interpolated exactly as envelope5 does. */
+    template <typename V>
+    inline V envelopeValue (EnvelopeTrack<V>& e, V f) noexcept
+    {
+        followEnvelope (e, f);
+        return loadLanes (e.level, V {}) + (f - loadLanes (e.start, V {})) / loadLanes (e.span, V {}) * loadLanes (e.delta, V {});
+    }
+
+    /** The same with a multiplication for the division (within an ulp of it). */
+    template <typename V>
+    inline V envelopeValueNear (EnvelopeTrack<V>& e, V f) noexcept
+    {
+        followEnvelope (e, f);
+        return loadLanes (e.level, V {}) + (f - loadLanes (e.start, V {})) * loadLanes (e.invSpan, V {}) * loadLanes (e.delta, V {});
     }
 
     //==============================================================================
@@ -116,7 +127,8 @@ namespace
         last sample.
     */
     template <typename V>
-    inline V wavBodies (SourceLanes<V>& L, const SourceVoiceState* states, V body, float t, V glide, V mult, float sampleRate) noexcept
+    inline V wavBodies (SourceLanes<V>& L, const SourceVoiceState* states, V body, float t, V glide, V mult,
+                        float sampleRate) noexcept
     {
         return perLane (body, [&] (int lane, float sine) {
             if (lane >= L.count || states[lane].sample == nullptr)
@@ -167,7 +179,7 @@ void prepareSourceLanes (SourceLanes<V>& L, const SourceSettings* settings, cons
         body.pitchFallMs = p[sp::pitchFall];
         body.glideSpanHz = p[sp::startPitch] - p[sp::fundamental];
         body.fundamentalHz = p[sp::fundamental];
-        body.bodyTauMs = p[sp::duration] * p[sp::bodyDecay];
+        body.invBodyTauMs = 1.0f / (p[sp::duration] * p[sp::bodyDecay]);
         body.tailFadeMs = p[sp::tailFade];
         body.fadeCurve = p[sp::fadeCurve];
         putLane (L.body, lane, body);
@@ -243,66 +255,144 @@ void storeRunningState (const SourceLanes<V>& L, SourceVoiceState* states) noexc
 }
 
 template <typename V>
-V renderSourceLanes (SourceLanes<V>& L, const SourceVoiceState* states, float timeMs, float sampleRate) noexcept
+void renderSourceBlock (SourceLanes<V>& L, const SourceVoiceState* states, const float* times, int n, float sampleRate,
+                        V* out) noexcept
 {
+    using Mask = typename SourceLanes<V>::Mask;
     const auto& b = L.body;
-    const V t (timeMs);
-    const auto live = (t < b.endMs) & L.active;
 
-    if (! anyOf (live))
-        return V (0.0f);
+    V t[maxBlockSamples];
+    Mask live[maxBlockSamples];
+    bool anyLive = false;
 
-    const V f = vmin (t / b.durationMs, V (1.0f));
-
-    // Body oscillator: the glide times the pitch multiplier, never above 0.45 of the rate.
-    V mult = envelopeValue (L.pitchEnvelope, f) * L.pitchFactor;
-
-    if (L.anyPitchPoints)
-        mult = mult * pitchPointFactor (L, states, f);
-
-    const V glide = accurateExp (-t / b.pitchFallMs) * b.glideSpanHz + b.fundamentalHz;
-    const V increment = vmin (glide * mult / sampleRate, V (0.45f));
-    const V advanced = L.phase + increment;
-    L.phase = advanced - truncate (advanced); // advanced ≥ 0, so this is its floor
-
-    // Noise: one step per sample.
-    const V white = whiteNoise (L.noiseState, V {});
-    L.noiseSmooth = L.noiseSmooth + (white - L.noiseSmooth) * 0.12f;
-    const V smooth = L.noiseSmooth;
-
-    // Fades: the body's own tail fade when the grit outlasts it, and the whole
-    // source's fade-out before its end with a 0.8 ms fade-in.
-    V outRamp = vclamp ((b.endMs - t) / b.tailFadeMs, V (0.0f), V (1.0f));
-    V bodyRamp = vclamp ((b.durationMs - t) / b.tailFadeMs, V (0.0f), V (1.0f));
-
-    if (L.anyFadeCurve)
+    for (int k = 0; k < n; ++k)
     {
-        outRamp = curved (outRamp, b.fadeCurve);
-        bodyRamp = curved (bodyRamp, b.fadeCurve);
+        t[k] = V (times[k]);
+        live[k] = (t[k] < b.endMs) & L.active;
+        anyLive = anyLive || anyOf (live[k]);
     }
 
-    const V bodyFade = select (L.bodyFadeOn, bodyRamp, V (1.0f));
-    const V outFade = vmin (outRamp, t / 0.8f);
+    if (! anyLive)
+    {
+        for (int k = 0; k < n; ++k)
+            out[k] = V (0.0f);
 
-    V body = fastExp (-t / b.bodyTauMs) * fastSin (twoPi * L.phase);
+        return;
+    }
+
+    V f[maxBlockSamples];
+
+    for (int k = 0; k < n; ++k)
+        f[k] = vmin (t[k] / b.durationMs, V (1.0f));
+
+    // Body oscillator: the glide times the pitch multiplier, never above 0.45 of
+    // the rate. The phase sums the increments, so they are computed exactly as
+    // the formulas read.
+    V mult[maxBlockSamples], glide[maxBlockSamples], sine[maxBlockSamples];
+
+    for (int k = 0; k < n; ++k)
+        mult[k] = envelopeValue (L.pitchEnvelope, f[k]) * L.pitchFactor;
+
+    if (L.anyPitchPoints)
+        for (int k = 0; k < n; ++k)
+            mult[k] = mult[k] * pitchPointFactor (L, states, f[k]);
+
+    for (int k = 0; k < n; ++k)
+        glide[k] = accurateExp (-t[k] / b.pitchFallMs) * b.glideSpanHz + b.fundamentalHz;
+
+    for (int k = 0; k < n; ++k)
+    {
+        const V increment = vmin (glide[k] * mult[k] / sampleRate, V (0.45f));
+        const V advanced = L.phase + increment;
+        L.phase = advanced - truncate (advanced); // advanced ≥ 0, so this is its floor
+        sine[k] = L.phase;
+    }
+
+    for (int k = 0; k < n; ++k)
+        sine[k] = fastSin (twoPi * sine[k]);
+
+    // Noise: one step per sample.
+    V white[maxBlockSamples], smooth[maxBlockSamples];
+
+    for (int k = 0; k < n; ++k)
+    {
+        white[k] = whiteNoise (L.noiseState, V {});
+        L.noiseSmooth = L.noiseSmooth + (white[k] - L.noiseSmooth) * 0.12f;
+        smooth[k] = L.noiseSmooth;
+    }
+
+    // Fades: the body's own tail fade when the grit outlasts it, and the whole
+    // source's fade-out before its end with a 0.8 ms fade-in. Further than Tail
+    // fade from an end a ramp is exactly 1.
+    V bodyFade[maxBlockSamples], outFade[maxBlockSamples];
+    const bool anyBodyFade = anyOf (L.bodyFadeOn);
+
+    for (int k = 0; k < n; ++k)
+    {
+        const V toEnd = b.endMs - t[k];
+        V outRamp (1.0f);
+
+        if (! allOf (toEnd >= b.tailFadeMs))
+        {
+            outRamp = vclamp (toEnd / b.tailFadeMs, V (0.0f), V (1.0f));
+
+            if (L.anyFadeCurve)
+                outRamp = curved (outRamp, b.fadeCurve);
+        }
+
+        outFade[k] = times[k] >= 0.8f ? outRamp : vmin (outRamp, t[k] / 0.8f);
+        bodyFade[k] = V (1.0f);
+
+        if (anyBodyFade)
+        {
+            const V toBodyEnd = b.durationMs - t[k];
+
+            if (! allOf (toBodyEnd >= b.tailFadeMs))
+            {
+                V bodyRamp = vclamp (toBodyEnd / b.tailFadeMs, V (0.0f), V (1.0f));
+
+                if (L.anyFadeCurve)
+                    bodyRamp = curved (bodyRamp, b.fadeCurve);
+
+                bodyFade[k] = select (L.bodyFadeOn, bodyRamp, V (1.0f));
+            }
+        }
+    }
+
+    // The layer sum: click + body × (1 + body gain) × amplitude × body fade + grit.
+    V x[maxBlockSamples];
+
+    for (int k = 0; k < n; ++k)
+        x[k] = fastExp (-t[k] * b.invBodyTauMs) * sine[k];
 
     if (L.anyWav)
-        body = wavBodies (L, states, body, timeMs, glide, mult, sampleRate);
+        for (int k = 0; k < n; ++k)
+            x[k] = wavBodies (L, states, x[k], times[k], glide[k], mult[k], sampleRate);
 
     if (L.anyBodyPoints)
-        body = body * (1.0f + bodyPointGain (L, states, f));
+        for (int k = 0; k < n; ++k)
+            x[k] = x[k] * (1.0f + bodyPointGain (L, states, f[k]));
 
-    const V amplitude = envelopeValue (L.amplitudeEnvelope, f);
+    for (int k = 0; k < n; ++k)
+        x[k] = x[k] * envelopeValueNear (L.amplitudeEnvelope, f[k]) * bodyFade[k];
 
-    const V click = clickLayer (L.click, t, white, smooth, bodyFade);
-    const V grit = gritLayer (L.grit, t, white, smooth);
-    const V layers = click + body * amplitude * bodyFade + grit;
+    for (int k = 0; k < n; ++k)
+        x[k] = clickLayer (L.click, t[k], white[k], smooth[k], bodyFade[k]) + x[k];
 
-    const bool anyDrive = L.chain.stageOn[0] || L.chain.stageOn[1] || L.chain.stageOn[2];
-    const V driveEnvelope = anyDrive ? envelopeValue (L.driveEnvelope, f) : V (0.0f);
-    const V shaped = shapeChain (L.filters, L.chain, layers, t, driveEnvelope);
+    for (int k = 0; k < n; ++k)
+        x[k] = x[k] + gritLayer (L.grit, t[k], white[k], smooth[k]);
 
-    return select (live, L.chain.values.ceiling * outFade * shaped, V (0.0f));
+    // The shaping chain, then the ceiling and the source's fade.
+    V driveEnvelope[maxBlockSamples];
+
+    if (L.chain.stageOn[0] || L.chain.stageOn[1] || L.chain.stageOn[2])
+        for (int k = 0; k < n; ++k)
+            driveEnvelope[k] = envelopeValueNear (L.driveEnvelope, f[k]);
+
+    shapeChainBlock (L.filters, L.chain, x, t, driveEnvelope, n);
+
+    for (int k = 0; k < n; ++k)
+        out[k] = select (live[k], L.chain.values.ceiling * outFade[k] * x[k], V (0.0f));
 }
 
 template void prepareSourceLanes<float> (SourceLanes<float>&, const SourceSettings*, const SourceVoiceState*, int, float,
@@ -313,7 +403,8 @@ template void loadRunningState<float> (SourceLanes<float>&, const SourceVoiceSta
 template void loadRunningState<Float4> (SourceLanes<Float4>&, const SourceVoiceState*) noexcept;
 template void storeRunningState<float> (const SourceLanes<float>&, SourceVoiceState*) noexcept;
 template void storeRunningState<Float4> (const SourceLanes<Float4>&, SourceVoiceState*) noexcept;
-template float renderSourceLanes<float> (SourceLanes<float>&, const SourceVoiceState*, float, float) noexcept;
-template Float4 renderSourceLanes<Float4> (SourceLanes<Float4>&, const SourceVoiceState*, float, float) noexcept;
+template void renderSourceBlock<float> (SourceLanes<float>&, const SourceVoiceState*, const float*, int, float, float*) noexcept;
+template void renderSourceBlock<Float4> (SourceLanes<Float4>&, const SourceVoiceState*, const float*, int, float,
+                                         Float4*) noexcept;
 
 } // namespace ombrel

@@ -23,6 +23,7 @@ struct EnvelopeTrack
     float end[lanes] {};   // length and level change
     float level[lanes] {};
     float span[lanes] {};
+    float invSpan[lanes] {};
     float delta[lanes] {};
     int segment[lanes] {};
     float times[lanes][5] {};
@@ -38,7 +39,7 @@ struct BodyParams
     V pitchFallMs;   // time constant of the glide
     V glideSpanHz;   // Start pitch − Fundamental
     V fundamentalHz;
-    V bodyTauMs;     // Duration × Body decay
+    V invBodyTauMs;  // 1 / (Duration × Body decay)
     V tailFadeMs;
     V fadeCurve;
 };
@@ -88,8 +89,13 @@ void loadRunningState (SourceLanes<V>& lanes, const SourceVoiceState* states) no
 template <typename V>
 void storeRunningState (const SourceLanes<V>& lanes, SourceVoiceState* states) noexcept;
 
-/** Every lane's output at time `timeMs`; 0 in lanes whose source has ended. */
+/** Every lane's output at the times timesMs[0 … numSamples−1] (at most
+    maxBlockSamples, one sample apart, in order) into out; 0 in lanes whose
+    source has ended. Each step of the render runs over the whole block, so
+    that the samples' independent work overlaps.
+*/
 template <typename V>
-V renderSourceLanes (SourceLanes<V>& lanes, const SourceVoiceState* states, float timeMs, float sampleRate) noexcept;
+void renderSourceBlock (SourceLanes<V>& lanes, const SourceVoiceState* states, const float* timesMs, int numSamples,
+                        float sampleRate, V* out) noexcept;
 
 } // namespace ombrel

@@ -52,7 +52,8 @@ float renderSource (SourceVoiceState& s, const SourceSettings& p, float t, float
     SourceLanes<float> lane;
     prepareSourceLanes (lane, &p, &s, 1, sampleRate, pitchFactor);
     loadRunningState (lane, &s);
-    const float y = renderSourceLanes (lane, &s, t, sampleRate);
+    float y = 0.0f;
+    renderSourceBlock (lane, &s, &t, 1, sampleRate, &y);
     storeRunningState (lane, &s);
     return y;
 }

@@ -21,6 +21,8 @@ void VuruVoice::reset() noexcept
     sourceCount = 0;
     lanes = SourceLanes<Float4> {};
     preparedRate = 0.0f;
+    blockPosition = 0;
+    blockLength = 0;
 }
 
 void startVoice (VuruVoice& voice, const SourceSettings* settings, WaveSamplePtr* samples, int sourceCount, float pitchFactor,
@@ -44,20 +46,41 @@ void renderLanes (VuruVoice& v, float sampleRate, float* out) noexcept
     if (v.sourceCount <= 0)
         return;
 
-    // The per-note values are computed once, at the first sample (the rate is
-    // only known here); the running state starts from the fresh lane states.
-    if (v.preparedRate != sampleRate)
+    if (v.blockPosition >= v.blockLength || v.preparedRate != sampleRate)
     {
-        prepareSourceLanes (v.lanes, v.settings, v.states, v.sourceCount, sampleRate, v.pitchFactor);
+        // The per-note values are computed once, at the first sample (the rate
+        // is only known here); the running state starts from the fresh states.
+        if (v.preparedRate != sampleRate)
+        {
+            prepareSourceLanes (v.lanes, v.settings, v.states, v.sourceCount, sampleRate, v.pitchFactor);
 
-        if (v.preparedRate == 0.0f)
-            loadRunningState (v.lanes, v.states);
+            if (v.preparedRate == 0.0f)
+                loadRunningState (v.lanes, v.states);
 
-        v.preparedRate = sampleRate;
+            v.preparedRate = sampleRate;
+        }
+
+        // The next block, at the times the voice will reach sample by sample.
+        float times[maxBlockSamples];
+        float t = v.elapsedMs;
+
+        for (auto& time : times)
+        {
+            time = t;
+            t = t + 1000.0f / sampleRate;
+        }
+
+        Float4 block[maxBlockSamples];
+        renderSourceBlock (v.lanes, v.states, times, maxBlockSamples, sampleRate, block);
+
+        for (int k = 0; k < maxBlockSamples; ++k)
+            block[k].store (v.laneBlock[k]);
+
+        v.blockPosition = 0;
+        v.blockLength = maxBlockSamples;
     }
 
-    float lanes[VuruVoice::maxLanes];
-    renderSourceLanes (v.lanes, v.states, v.elapsedMs, sampleRate).store (lanes);
+    const float* lanes = v.laneBlock[v.blockPosition++];
 
     for (int i = 0; i < v.sourceCount; ++i)
         out[i] = lanes[i];

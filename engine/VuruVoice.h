@@ -30,6 +30,11 @@ struct VuruVoice
     SourceLanes<Float4> lanes;
     float preparedRate = 0.0f; // the rate the lanes' per-note values were computed for; 0 = not yet
 
+    /** The lanes are rendered a block of samples ahead; renderLanes hands them out one by one. */
+    float laneBlock[maxBlockSamples][maxLanes] {};
+    int blockPosition = 0;
+    int blockLength = 0;
+
     bool isSounding() const noexcept { return elapsedMs < lengthMs; }
 
     /** Back to the fresh, silent state; releases the samples it held. */
@@ -43,8 +48,9 @@ struct VuruVoice
 void startVoice (VuruVoice& voice, const SourceSettings* settings, WaveSamplePtr* samples, int sourceCount, float pitchFactor,
                  float velocityGain) noexcept;
 
-/** Every lane's source output at the voice's current time, without advancing
-    it: out[lane] for lane 0 … sourceCount−1.
+/** Every lane's source output at the voice's current time: out[lane] for
+    lane 0 … sourceCount−1. The lanes move on by one sample; the caller advances
+    the voice's time (elapsedMs += 1000 / sampleRate), as voiceSample does.
 */
 void renderLanes (VuruVoice& voice, float sampleRate, float* out) noexcept;
 

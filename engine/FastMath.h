@@ -84,7 +84,7 @@ struct Float4
 {
     __m128 v;
 
-    Float4() noexcept : v (_mm_setzero_ps()) {}
+    Float4() noexcept = default; // uninitialised; Float4 {} is zero
     Float4 (float x) noexcept : v (_mm_set1_ps (x)) {}
     explicit Float4 (__m128 x) noexcept : v (x) {}
 
@@ -199,7 +199,7 @@ struct Float4
 {
     float v[4];
 
-    Float4() noexcept : v { 0.0f, 0.0f, 0.0f, 0.0f } {}
+    Float4() noexcept = default; // uninitialised; Float4 {} is zero
     Float4 (float x) noexcept : v { x, x, x, x } {}
 
     static Float4 load (const float* p) noexcept

@@ -23,6 +23,7 @@ void VuruVoice::reset() noexcept
     preparedRate = 0.0f;
     blockPosition = 0;
     blockLength = 0;
+    morphCache = MorphCache {};
 }
 
 void startVoice (VuruVoice& voice, const SourceSettings* settings, WaveSamplePtr* samples, int sourceCount, float pitchFactor,
@@ -102,18 +103,40 @@ float voiceSample (VuruVoice& v, const GlobalSettings& g, float sampleRate, int 
     }
     else
     {
-        const float k = std::exp (g[gp::crossoverHz] * -6.28318530717958647692f / sampleRate);
+        auto& cache = v.morphCache;
+
+        if (cache.crossoverHz != g[gp::crossoverHz] || cache.sampleRate != sampleRate)
+        {
+            const float k = std::exp (g[gp::crossoverHz] * -6.28318530717958647692f / sampleRate);
+            cache.crossoverHz = g[gp::crossoverHz];
+            cache.sampleRate = sampleRate;
+            cache.crossoverMix = 1.0f - k;
+        }
+
         float low[VuruVoice::maxLanes] {};
 
         for (int i = 0; i < v.sourceCount; ++i)
         {
-            v.crossoverLow[i] = v.crossoverLow[i] + (s[i] - v.crossoverLow[i]) * (1.0f - k);
+            v.crossoverLow[i] = v.crossoverLow[i] + (s[i] - v.crossoverLow[i]) * cache.crossoverMix;
             low[i] = v.crossoverLow[i];
         }
 
-        const auto main = morphBlend (g[gp::morph], v.sourceCount, mask, returnBlend);
         const float lowPosition = g[gp::splitMorph] > 0.5f ? g[gp::lowMorph] : g[gp::morph];
-        const auto lowBand = morphBlend (lowPosition, v.sourceCount, mask, returnBlend);
+
+        if (cache.position != g[gp::morph] || cache.lowPosition != lowPosition || cache.returnBlend != returnBlend
+            || cache.mask != mask || cache.count != v.sourceCount)
+        {
+            cache.main = morphBlend (g[gp::morph], v.sourceCount, mask, returnBlend);
+            cache.low = morphBlend (lowPosition, v.sourceCount, mask, returnBlend);
+            cache.position = g[gp::morph];
+            cache.lowPosition = lowPosition;
+            cache.returnBlend = returnBlend;
+            cache.mask = mask;
+            cache.count = v.sourceCount;
+        }
+
+        const auto& main = cache.main;
+        const auto& lowBand = cache.low;
 
         const int i0 = main.first, i1 = main.second, j0 = lowBand.first, j1 = lowBand.second;
         const float f = main.fraction, gl = lowBand.fraction;

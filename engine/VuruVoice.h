@@ -35,6 +35,21 @@ struct VuruVoice
     int blockPosition = 0;
     int blockLength = 0;
 
+    /** The morph's coefficients for the global values they were last worked out
+        for: recomputed only when those values change.
+    */
+    struct MorphCache
+    {
+        static constexpr float unset = -1.0e30f;
+
+        float crossoverHz = unset, sampleRate = unset, crossoverMix = 0.0f; // 1 − e^(−2π × crossover / rate)
+        float position = unset, lowPosition = unset, returnBlend = unset;
+        int mask = -1, count = -1;
+        MorphBlend main, low;
+    };
+
+    MorphCache morphCache;
+
     bool isSounding() const noexcept { return elapsedMs < lengthMs; }
 
     /** Back to the fresh, silent state; releases the samples it held. */

@@ -48,6 +48,7 @@ ClickParams<float> makeClickParams (const ClickStyle& style, const SourceSetting
     c.startMs = p[sp::clickStart];
     c.cutMs = p[sp::clickCut];
     c.invDecayMs = 1.0f / (2.4f * style.decayScale);
+    c.decayStep = std::exp (-(1000.0f / sampleRate) * c.invDecayMs);
     c.radiansPerMs = twoPi * freqHz / 1000.0f;
     c.toneMix = 1.0f - style.noiseMix;
     c.noiseMix = style.noiseMix;
@@ -59,7 +60,8 @@ ClickParams<float> makeClickParams (const ClickStyle& style, const SourceSetting
 float clickSample (const ClickStyle& style, const SourceSettings& p, float t, float sampleRate, float white, float smooth,
                    float bodyFade) noexcept
 {
-    return clickLayer (makeClickParams (style, p, sampleRate), t, white, smooth, bodyFade);
+    const auto c = makeClickParams (style, p, sampleRate);
+    return clickLayer (c, t, clickEnvelope (c, t), white, smooth, bodyFade);
 }
 
 } // namespace ombrel

@@ -39,6 +39,7 @@ struct ClickParams
     V startMs;     // Click start
     V cutMs;       // Click cut, counted from the click's start
     V invDecayMs;     // 1 / (2.4 ms × the style's decay scale)
+    V decayStep;      // e^(−(1000 / rate) / decay): the envelope's ratio from one sample to the next
     V radiansPerMs;   // 2π × the tone frequency (tamed, at most 0.45 of the rate) / 1000
     V toneMix;     // 1 − noise mix
     V noiseMix;
@@ -48,12 +49,27 @@ struct ClickParams
 
 ClickParams<float> makeClickParams (const ClickStyle& style, const SourceSettings& settings, float sampleRate) noexcept;
 
+/** The click's decay envelope e^(−tc / decay) at time t (tc = t − Click start). */
+template <typename V>
+inline V clickEnvelope (const ClickParams<V>& c, V t) noexcept
+{
+    return fastExp ((c.startMs - t) * c.invDecayMs);
+}
+
+/** True where the click is silent: muted, not started, or past its cut. */
+template <typename V>
+inline auto clickSilent (const ClickParams<V>& c, V t) noexcept
+{
+    const V tc = t - c.startMs;
+    return (c.mute >= 0.5f) | (tc < 0.0f) | (vclamp ((c.cutMs - tc) * 0.5f, V (0.0f), V (1.0f)) == 0.0f);
+}
+
 /** The click: a decaying tone mixed with high-passed noise (white − smooth),
     starting Click start ms after the note, faded out over the 2 ms before its
-    cut and faded with the body's own tail fade.
+    cut and faded with the body's own tail fade. `envelope` is clickEnvelope (t).
 */
 template <typename V>
-inline V clickLayer (const ClickParams<V>& c, V t, V white, V smooth, V bodyFade) noexcept
+inline V clickLayer (const ClickParams<V>& c, V t, V envelope, V white, V smooth, V bodyFade) noexcept
 {
     const V tc = t - c.startMs;
     const V cut = vclamp ((c.cutMs - tc) * 0.5f, V (0.0f), V (1.0f));
@@ -62,7 +78,6 @@ inline V clickLayer (const ClickParams<V>& c, V t, V white, V smooth, V bodyFade
     if (allOf (silent))
         return V (0.0f);
 
-    const V envelope = fastExp (-tc * c.invDecayMs);
     const V tone = fastSin (c.radiansPerMs * tc);
     const V click = envelope * (tone * c.toneMix + (white - smooth) * c.noiseMix) * c.level * cut * bodyFade;
     return select (silent, V (0.0f), click);

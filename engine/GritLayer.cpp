@@ -1,6 +1,7 @@
 #include "GritLayer.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace ombrel
 {
@@ -9,7 +10,7 @@ float gritEnd (const SourceSettings& p) noexcept
     return p[sp::gritDuration] > 0.0f ? p[sp::gritDuration] : p[sp::duration];
 }
 
-GritParams<float> makeGritParams (const SourceSettings& p) noexcept
+GritParams<float> makeGritParams (const SourceSettings& p, float sampleRate) noexcept
 {
     GritParams<float> g;
     g.endMs = gritEnd (p);
@@ -17,6 +18,7 @@ GritParams<float> makeGritParams (const SourceSettings& p) noexcept
     g.textureX = p[sp::gritTextureX];
     g.level = p[sp::gritLevel];
     g.invFadeMs = 1.0f / (g.endMs * p[sp::gritFade]);
+    g.decayStep = std::exp (-(1000.0f / sampleRate) * g.invFadeMs);
     g.ownDurationMs = p[sp::gritDuration];
     g.mute = p[sp::muteGrit];
     return g;
@@ -24,7 +26,8 @@ GritParams<float> makeGritParams (const SourceSettings& p) noexcept
 
 float gritSample (const SourceSettings& p, float t, float white, float smooth) noexcept
 {
-    return gritLayer (makeGritParams (p), t, white, smooth);
+    const auto g = makeGritParams (p, 48000.0f);
+    return gritLayer (g, t, gritDecay (g, t), white, smooth);
 }
 
 } // namespace ombrel

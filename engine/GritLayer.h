@@ -17,18 +17,27 @@ struct GritParams
     V textureX;       // Grit texture X: the cubed-noise part
     V level;          // Grit level
     V invFadeMs;      // 1 / the decay time constant (end × Grit fade)
+    V decayStep;      // the decay's ratio from one sample to the next
     V ownDurationMs;  // Grit duration, raw: > 0 gives the grit its own end ramp
     V mute;           // Mute grit, raw
 };
 
-GritParams<float> makeGritParams (const SourceSettings& settings) noexcept;
+GritParams<float> makeGritParams (const SourceSettings& settings, float sampleRate) noexcept;
+
+/** The grit's decay e^(−t / (end × Grit fade)). */
+template <typename V>
+inline V gritDecay (const GritParams<V>& g, V t) noexcept
+{
+    return fastExp (-t * g.invFadeMs);
+}
 
 /** The grit: noise between the smoothed (dark) and the white (bright) value
     by its colour, with a grainy cubed-noise part from texture X, decaying over
     its length and, when it has its own duration, faded out over its last 8 ms.
+    `decay` is gritDecay (t).
 */
 template <typename V>
-inline V gritLayer (const GritParams<V>& g, V t, V white, V smooth) noexcept
+inline V gritLayer (const GritParams<V>& g, V t, V decay, V white, V smooth) noexcept
 {
     const auto muted = g.mute >= 0.5f;
 
@@ -37,7 +46,7 @@ inline V gritLayer (const GritParams<V>& g, V t, V white, V smooth) noexcept
 
     const V noise = smooth + (white - smooth) * g.colour + (white * white * white - smooth) * 0.35f * g.textureX;
     const V endRamp = select (g.ownDurationMs > 0.0f, vclamp ((g.endMs - t) * 0.125f, V (0.0f), V (1.0f)), V (1.0f));
-    const V grit = fastExp (-t * g.invFadeMs) * noise * g.level * endRamp;
+    const V grit = decay * noise * g.level * endRamp;
     return select (muted, V (0.0f), grit);
 }
 

@@ -30,6 +30,7 @@ ChainValues<float> makeChainValues (const SourceSettings& p, float sampleRate) n
     {
         v.driveAmount[stage] = p[(size_t) amountIndices[stage]];
         v.invDriveDecayMs[stage] = 1.0f / p[(size_t) decayIndices[stage]];
+        v.driveDecayStep[stage] = std::exp (-(1000.0f / sampleRate) * v.invDriveDecayMs[stage]);
     }
 
     v.lowpassMix = 1.0f - std::exp (-2.0f * pi * p[sp::lowPass] / sampleRate);
@@ -44,6 +45,8 @@ ChainValues<float> makeChainValues (const SourceSettings& p, float sampleRate) n
         v.bandTimeMs[b] = p[(size_t) bandIndices[b]];
         v.bandGainDb[b] = p[(size_t) bandIndices[b] + 1];
         v.invBandWidthMs[b] = 1.0f / p[(size_t) bandIndices[b] + 2];
+        v.bandStep[b] = (1000.0f / sampleRate) * v.invBandWidthMs[b];
+        v.bandCurve[b] = std::exp (-(v.bandStep[b] * v.bandStep[b]));
     }
 
     v.ceiling = p[sp::clipCeiling];

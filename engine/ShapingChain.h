@@ -11,14 +11,17 @@ struct SourceVoiceState;
 template <typename V>
 struct ChainValues
 {
-    V driveAmount[3];    // Drive, Drive 2, Drive 3
+    V driveAmount[3];     // Drive, Drive 2, Drive 3
     V invDriveDecayMs[3]; // 1 / their decay time constants
+    V driveDecayStep[3];  // each decay's ratio from one sample to the next
     V lowpassMix;      // 1 − e^(−2π × Low-pass / rate)
     V eqCoefficient;   // 2 sin(π × min(EQ frequency / rate, 0.12))
     V eqGainMinusOne;  // 10^(EQ gain / 20) − 1
     V bandTimeMs[4];
     V bandGainDb[4];
     V invBandWidthMs[4];
+    V bandStep[4];        // (1000 / rate) / width: how far z moves per sample
+    V bandCurve[4];       // e^(−step²)
     V ceiling;         // Clip ceiling
     V invCeiling;
 };
@@ -89,8 +92,9 @@ inline V gainBandsFactor (const ChainParams<V>& chain, V t) noexcept
 
 /** The shaping chain over a block of samples: three drive stages, the
     one-pole low-pass, the peaking EQ, the gain bands and the clipper. Turns the
-    layer sums x[k] at times t[k] into values within ±1 relative to the clip
-    ceiling; driveEnvelope[k] is the drive envelope (read only when a stage is on).
+    layer sums x[k] at times t[k] (one sample apart) into values within ±1
+    relative to the clip ceiling; driveEnvelope[k] is the drive envelope (read
+    only when a stage is on).
 */
 template <typename V>
 inline void shapeChainBlock (ChainState<V>& s, const ChainParams<V>& chain, V* x, const V* t, const V* driveEnvelope,
@@ -104,10 +108,16 @@ inline void shapeChainBlock (ChainState<V>& s, const ChainParams<V>& chain, V* x
     {
         if (chain.stageOn[stage])
         {
+            // The decay e^(−t / decay) from its value at the block's start, one
+            // ratio per sample (the samples are evenly spaced).
             V amount[maxBlockSamples];
+            V decay = fastExp (-t[0] * v.invDriveDecayMs[stage]);
 
             for (int k = 0; k < numSamples; ++k)
-                amount[k] = vmin (fastExp (-t[k] * v.invDriveDecayMs[stage]) * driveEnvelope[k] * v.driveAmount[stage], V (1.0f));
+            {
+                amount[k] = vmin (decay * driveEnvelope[k] * v.driveAmount[stage], V (1.0f));
+                decay = decay * v.driveDecayStep[stage];
+            }
 
             driveStageBlock (x, amount, chain.driveStyles[stage], numSamples);
         }
@@ -133,8 +143,36 @@ inline void shapeChainBlock (ChainState<V>& s, const ChainParams<V>& chain, V* x
 
     if (chain.bandsOn)
     {
+        // Each band's Gaussian g = e^(−z²/2) follows z = (t − time) / width from
+        // sample to sample: g moves on by a = e^(−z·step − step²/2), and a by e^(−step²).
+        V db[maxBlockSamples];
+
         for (int k = 0; k < numSamples; ++k)
-            x[k] = gainBandsFactor (chain, t[k]) * x[k] * v.invCeiling;
+            db[k] = V (0.0f);
+
+        for (int b = 0; b < 4; ++b)
+        {
+            if (! chain.bandOn[b])
+                continue;
+
+            const V z = (t[0] - v.bandTimeMs[b]) * v.invBandWidthMs[b];
+            const V step = v.bandStep[b];
+            V g = fastExp (-0.5f * (z * z));
+            V a = fastExp (-z * step - 0.5f * (step * step));
+
+            for (int k = 0; k < numSamples; ++k)
+            {
+                db[k] = db[k] + g * v.bandGainDb[b];
+                g = g * a;
+                a = a * v.bandCurve[b];
+            }
+        }
+
+        for (int k = 0; k < numSamples; ++k)
+        {
+            const V factor = select (db[k] == 0.0f, V (1.0f), fastExp (vclamp (db[k], V (-36.0f), V (24.0f)) * 0.11512925f));
+            x[k] = factor * x[k] * v.invCeiling;
+        }
     }
     else
     {

@@ -180,12 +180,13 @@ void prepareSourceLanes (SourceLanes<V>& L, const SourceSettings* settings, cons
         body.glideSpanHz = p[sp::startPitch] - p[sp::fundamental];
         body.fundamentalHz = p[sp::fundamental];
         body.invBodyTauMs = 1.0f / (p[sp::duration] * p[sp::bodyDecay]);
+        body.bodyDecayStep = std::exp (-(1000.0f / sampleRate) * body.invBodyTauMs);
         body.tailFadeMs = p[sp::tailFade];
         body.fadeCurve = p[sp::fadeCurve];
         putLane (L.body, lane, body);
 
         putLane (L.click, lane, makeClickParams ({ s.clickNoiseMix, s.clickFreqScale, s.clickDecayScale }, p, sampleRate));
-        putLane (L.grit, lane, makeGritParams (p));
+        putLane (L.grit, lane, makeGritParams (p, sampleRate));
         putLane (L.chain.values, lane, makeChainValues (p, sampleRate));
 
         driveStyles[0][lane] = knownDriveStyle (choiceIndex (p[sp::driveStyle]));
@@ -360,10 +361,16 @@ void renderSourceBlock (SourceLanes<V>& L, const SourceVoiceState* states, const
     }
 
     // The layer sum: click + body × (1 + body gain) × amplitude × body fade + grit.
+    // The decays run from their values at the block's start, one ratio per
+    // sample (the samples are evenly spaced).
     V x[maxBlockSamples];
+    V bodyDecay = fastExp (-t[0] * b.invBodyTauMs);
 
     for (int k = 0; k < n; ++k)
-        x[k] = fastExp (-t[k] * b.invBodyTauMs) * sine[k];
+    {
+        x[k] = bodyDecay * sine[k];
+        bodyDecay = bodyDecay * b.bodyDecayStep;
+    }
 
     if (L.anyWav)
         for (int k = 0; k < n; ++k)
@@ -376,11 +383,28 @@ void renderSourceBlock (SourceLanes<V>& L, const SourceVoiceState* states, const
     for (int k = 0; k < n; ++k)
         x[k] = x[k] * envelopeValueNear (L.amplitudeEnvelope, f[k]) * bodyFade[k];
 
-    for (int k = 0; k < n; ++k)
-        x[k] = clickLayer (L.click, t[k], white[k], smooth[k], bodyFade[k]) + x[k];
+    // The click only where some lane's click sounds during the block.
+    if (! allOf (clickSilent (L.click, t[0]) & clickSilent (L.click, t[n - 1])))
+    {
+        V envelope = clickEnvelope (L.click, t[0]);
 
-    for (int k = 0; k < n; ++k)
-        x[k] = x[k] + gritLayer (L.grit, t[k], white[k], smooth[k]);
+        for (int k = 0; k < n; ++k)
+        {
+            x[k] = clickLayer (L.click, t[k], envelope, white[k], smooth[k], bodyFade[k]) + x[k];
+            envelope = envelope * L.click.decayStep;
+        }
+    }
+
+    if (! allOf (L.grit.mute >= 0.5f))
+    {
+        V decay = gritDecay (L.grit, t[0]);
+
+        for (int k = 0; k < n; ++k)
+        {
+            x[k] = x[k] + gritLayer (L.grit, t[k], decay, white[k], smooth[k]);
+            decay = decay * L.grit.decayStep;
+        }
+    }
 
     // The shaping chain, then the ceiling and the source's fade.
     V driveEnvelope[maxBlockSamples];

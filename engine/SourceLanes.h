@@ -40,6 +40,7 @@ struct BodyParams
     V glideSpanHz;   // Start pitch − Fundamental
     V fundamentalHz;
     V invBodyTauMs;  // 1 / (Duration × Body decay)
+    V bodyDecayStep; // the body decay's ratio from one sample to the next
     V tailFadeMs;
     V fadeCurve;
 };

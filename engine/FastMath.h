@@ -23,7 +23,7 @@
 
     Accuracy (measured against double precision): exp within 1 ulp; sin within
     2e−7 of the sine of the float argument for |x| < 12900 (the click's tone
-    reaches at most 2π × 19950 Hz × 0.1 s ≈ 12535); tanh within 1.5 ulp, also
+    reaches at most 2π × 19950 Hz × 0.1 s ≈ 12535); tanh within 7 ulp, also
     near 0; atan within 2.5 ulp.
 */
 namespace ombrel
@@ -540,26 +540,25 @@ inline V fastSin (V x) noexcept
     return select (negate, -v, v);
 }
 
-/** tanh x, accurate relative to its value also near 0. */
+/** tanh x: a rational function of x² fitted to tanh over |x| ≤ 10 (within
+    7 ulp, also relative to small values), limited to ±1.
+*/
 template <typename V>
 inline V fastTanh (V x) noexcept
 {
-    const V a = vmin (vabs (x), V (10.0f));
-
-    // Near 0: an odd polynomial x (1 + x² Q(x²)).
+    const V a = vclamp (x, V (-10.0f), V (10.0f));
     const V s = a * a;
-    V q = V (-0.00609671416591f);
-    q = q * s + 0.0209971789991f;
-    q = q * s - 0.0538509095785f;
-    q = q * s + 0.13332769737f;
-    q = q * s - 0.333333289441f;
-    const V small = a + a * s * q;
-
-    // Further out: 1 − 2 / (e^2a + 1).
-    const V large = 1.0f - 2.0f / (fastExp (a + a) + 1.0f);
-
-    const V t = select (a < 0.625f, small, large);
-    return select (x < 0.0f, -t, t);
+    V p = V (1.1748860009410801e-8f);
+    p = p * s + 1.941317002969321e-5f;
+    p = p * s + 0.0034217360622588979f;
+    p = p * s + 0.13318570987605586f;
+    p = p * s + 0.99999998039992644f;
+    V q = V (7.1076355215594533e-7f);
+    q = q * s + 0.0003165604476924516f;
+    q = q * s + 0.025595116393026576f;
+    q = q * s + 0.46651874190215459f;
+    q = q * s + 1.0f;
+    return vclamp (a * p / q, V (-1.0f), V (1.0f));
 }
 
 /** atan x. */

@@ -42,12 +42,10 @@ void startVoice (VuruVoice& voice, const SourceSettings* settings, WaveSamplePtr
     }
 }
 
-void renderLanes (VuruVoice& v, float sampleRate, float* out) noexcept
+namespace
 {
-    if (v.sourceCount <= 0)
-        return;
-
-    if (v.blockPosition >= v.blockLength || v.preparedRate != sampleRate)
+    /** Renders the next block of the lanes into the voice. */
+    void renderNextBlock (VuruVoice& v, float sampleRate) noexcept
     {
         // The per-note values are computed once, at the first sample (the rate
         // is only known here); the running state starts from the fresh states.
@@ -61,7 +59,7 @@ void renderLanes (VuruVoice& v, float sampleRate, float* out) noexcept
             v.preparedRate = sampleRate;
         }
 
-        // The next block, at the times the voice will reach sample by sample.
+        // The block's samples at the times the voice will reach sample by sample.
         float times[maxBlockSamples];
         float t = v.elapsedMs;
 
@@ -81,7 +79,22 @@ void renderLanes (VuruVoice& v, float sampleRate, float* out) noexcept
         v.blockLength = maxBlockSamples;
     }
 
-    const float* lanes = v.laneBlock[v.blockPosition++];
+    /** The four lanes' next sample (lanes without a source read 0). */
+    inline const float* nextLanes (VuruVoice& v, float sampleRate) noexcept
+    {
+        if (v.blockPosition >= v.blockLength || v.preparedRate != sampleRate)
+            renderNextBlock (v, sampleRate);
+
+        return v.laneBlock[v.blockPosition++];
+    }
+} // namespace
+
+void renderLanes (VuruVoice& v, float sampleRate, float* out) noexcept
+{
+    if (v.sourceCount <= 0)
+        return;
+
+    const float* lanes = nextLanes (v, sampleRate);
 
     for (int i = 0; i < v.sourceCount; ++i)
         out[i] = lanes[i];
@@ -93,8 +106,7 @@ float voiceSample (VuruVoice& v, const GlobalSettings& g, float sampleRate, int 
         return 0.0f;
 
     const float t = v.elapsedMs;
-    float s[VuruVoice::maxLanes] {};
-    renderLanes (v, sampleRate, s);
+    const float* s = nextLanes (v, sampleRate);
     float c;
 
     if (v.sourceCount == 1)
@@ -113,13 +125,10 @@ float voiceSample (VuruVoice& v, const GlobalSettings& g, float sampleRate, int 
             cache.crossoverMix = 1.0f - k;
         }
 
-        float low[VuruVoice::maxLanes] {};
-
-        for (int i = 0; i < v.sourceCount; ++i)
-        {
-            v.crossoverLow[i] = v.crossoverLow[i] + (s[i] - v.crossoverLow[i]) * cache.crossoverMix;
-            low[i] = v.crossoverLow[i];
-        }
+        // Each lane's low band, all four at once (lanes without a source stay at 0).
+        const Float4 previousLow = Float4::load (v.crossoverLow);
+        (previousLow + (Float4::load (s) - previousLow) * cache.crossoverMix).store (v.crossoverLow);
+        const float* low = v.crossoverLow;
 
         const float lowPosition = g[gp::splitMorph] > 0.5f ? g[gp::lowMorph] : g[gp::morph];
 

@@ -447,17 +447,16 @@ inline double accurateExpDouble (double x) noexcept
     const double k = shifted - shift;
     const double r = x - k * 0.6931471805599453;
 
-    double p = 2.7557319223985893e-7; // 1/10!
-    p = p * r + 2.7557319223985888e-6;
-    p = p * r + 2.4801587301587302e-5;
-    p = p * r + 1.9841269841269841e-4;
-    p = p * r + 1.3888888888888889e-3;
-    p = p * r + 8.3333333333333333e-3;
-    p = p * r + 4.1666666666666667e-2;
-    p = p * r + 1.6666666666666667e-1;
-    p = p * r + 0.5;
-    p = p * r + 1.0;
-    p = p * r + 1.0;
+    // e^r for |r| ≤ ln 2 / 2: a degree-9 fit (relative error 1.4e−14), in
+    // Estrin's order so that the steps do not wait on each other.
+    const double r2 = r * r;
+    const double r4 = r2 * r2;
+    const double p01 = 1.0000000000000134868 + r * 1.0000000000000012256;
+    const double p23 = 0.49999999999438589236 + r * 0.16666666666615647036;
+    const double p45 = 0.041666667040551906489 + r * 0.0083333333673116036897;
+    const double p67 = 0.0013888801749656542519 + r * 0.00019841190647544239661;
+    const double p89 = 0.00002488445975175111469 + r * 2.7632640675430235707e-6;
+    const double p = (p01 + r2 * p23) + r4 * ((p45 + r2 * p67) + r4 * p89);
 
     int64_t bits;
     std::memcpy (&bits, &shifted, sizeof (bits));
@@ -475,25 +474,26 @@ inline float accurateExp (float x) noexcept
 #if OMBREL_USE_SSE2
 inline __m128d accurateExpDouble (__m128d x) noexcept
 {
-    const __m128d shift = _mm_set1_pd (6755399441055744.0);
-    const __m128d shifted = _mm_add_pd (_mm_mul_pd (x, _mm_set1_pd (1.4426950408889634)), shift);
-    const __m128d k = _mm_sub_pd (shifted, shift);
-    const __m128d r = _mm_sub_pd (x, _mm_mul_pd (k, _mm_set1_pd (0.6931471805599453)));
+    const auto add = [] (__m128d u, __m128d v) { return _mm_add_pd (u, v); };
+    const auto mul = [] (__m128d u, __m128d v) { return _mm_mul_pd (u, v); };
+    const auto c = [] (double v) { return _mm_set1_pd (v); };
 
-    __m128d p = _mm_set1_pd (2.7557319223985893e-7);
-    p = _mm_add_pd (_mm_mul_pd (p, r), _mm_set1_pd (2.7557319223985888e-6));
-    p = _mm_add_pd (_mm_mul_pd (p, r), _mm_set1_pd (2.4801587301587302e-5));
-    p = _mm_add_pd (_mm_mul_pd (p, r), _mm_set1_pd (1.9841269841269841e-4));
-    p = _mm_add_pd (_mm_mul_pd (p, r), _mm_set1_pd (1.3888888888888889e-3));
-    p = _mm_add_pd (_mm_mul_pd (p, r), _mm_set1_pd (8.3333333333333333e-3));
-    p = _mm_add_pd (_mm_mul_pd (p, r), _mm_set1_pd (4.1666666666666667e-2));
-    p = _mm_add_pd (_mm_mul_pd (p, r), _mm_set1_pd (1.6666666666666667e-1));
-    p = _mm_add_pd (_mm_mul_pd (p, r), _mm_set1_pd (0.5));
-    p = _mm_add_pd (_mm_mul_pd (p, r), _mm_set1_pd (1.0));
-    p = _mm_add_pd (_mm_mul_pd (p, r), _mm_set1_pd (1.0));
+    const __m128d shift = c (6755399441055744.0);
+    const __m128d shifted = add (mul (x, c (1.4426950408889634)), shift);
+    const __m128d k = _mm_sub_pd (shifted, shift);
+    const __m128d r = _mm_sub_pd (x, mul (k, c (0.6931471805599453)));
+
+    const __m128d r2 = mul (r, r);
+    const __m128d r4 = mul (r2, r2);
+    const __m128d p01 = add (c (1.0000000000000134868), mul (r, c (1.0000000000000012256)));
+    const __m128d p23 = add (c (0.49999999999438589236), mul (r, c (0.16666666666615647036)));
+    const __m128d p45 = add (c (0.041666667040551906489), mul (r, c (0.0083333333673116036897)));
+    const __m128d p67 = add (c (0.0013888801749656542519), mul (r, c (0.00019841190647544239661)));
+    const __m128d p89 = add (c (0.00002488445975175111469), mul (r, c (2.7632640675430235707e-6)));
+    const __m128d p = add (add (p01, mul (r2, p23)), mul (r4, add (add (p45, mul (r2, p67)), mul (r4, p89))));
 
     const __m128i bits = _mm_slli_epi64 (_mm_add_epi64 (_mm_castpd_si128 (shifted), _mm_set1_epi64x (1023)), 52);
-    return _mm_mul_pd (p, _mm_castsi128_pd (bits));
+    return mul (p, _mm_castsi128_pd (bits));
 }
 
 inline Float4 accurateExp (Float4 x) noexcept

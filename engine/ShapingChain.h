@@ -123,23 +123,9 @@ inline void shapeChainBlock (ChainState<V>& s, const ChainParams<V>& chain, V* x
         }
     }
 
-    for (int k = 0; k < numSamples; ++k)
-    {
-        s.lowpass = s.lowpass + (x[k] - s.lowpass) * v.lowpassMix;
-        x[k] = s.lowpass;
-    }
-
-    // Peaking EQ: a state-variable filter whose band output is added back with
-    // the EQ gain. At 0 dB it adds nothing, so its states need not run.
-    if (chain.eqOn)
-    {
-        for (int k = 0; k < numSamples; ++k)
-        {
-            s.eqLow = s.eqLow + s.eqBand * v.eqCoefficient;
-            s.eqBand = ((x[k] - s.eqLow) - s.eqBand * eqDamping) * v.eqCoefficient + s.eqBand;
-            x[k] = x[k] + v.eqGainMinusOne * s.eqBand * eqDamping;
-        }
-    }
+    // What multiplies the filtered signal on its way into the clipper: the gain
+    // bands' factor (which does not depend on the signal) over the ceiling.
+    V scale[maxBlockSamples];
 
     if (chain.bandsOn)
     {
@@ -169,21 +155,59 @@ inline void shapeChainBlock (ChainState<V>& s, const ChainParams<V>& chain, V* x
         }
 
         for (int k = 0; k < numSamples; ++k)
-        {
-            const V factor = select (db[k] == 0.0f, V (1.0f), fastExp (vclamp (db[k], V (-36.0f), V (24.0f)) * 0.11512925f));
-            x[k] = factor * x[k] * v.invCeiling;
-        }
+            scale[k] = select (db[k] == 0.0f, V (1.0f), fastExp (vclamp (db[k], V (-36.0f), V (24.0f)) * 0.11512925f))
+                       * v.invCeiling;
     }
     else
     {
         for (int k = 0; k < numSamples; ++k)
-            x[k] = x[k] * v.invCeiling;
+            scale[k] = v.invCeiling;
     }
 
-    clipBlock (x, chain.clipCharacters, numSamples);
+    // The low-pass and the EQ carry state from sample to sample; the clipper's
+    // work for one sample overlaps the filters' for the next.
+    const auto filterBlock = [&] (auto eqOn, auto&& clip)
+    {
+        for (int k = 0; k < numSamples; ++k)
+        {
+            s.lowpass = s.lowpass + (x[k] - s.lowpass) * v.lowpassMix;
+            V e = s.lowpass;
 
-    for (int k = 0; k < numSamples; ++k)
-        x[k] = vclamp (x[k], V (-1.0f), V (1.0f));
+            // Peaking EQ: a state-variable filter whose band output is added back
+            // with the EQ gain. At 0 dB it adds nothing, so its states need not run.
+            if constexpr (decltype (eqOn)::value)
+            {
+                s.eqLow = s.eqLow + s.eqBand * v.eqCoefficient;
+                s.eqBand = ((e - s.eqLow) - s.eqBand * eqDamping) * v.eqCoefficient + s.eqBand;
+                e = e + v.eqGainMinusOne * s.eqBand * eqDamping;
+            }
+
+            x[k] = clip (e * scale[k]);
+        }
+    };
+
+    const auto filterAndClip = [&] (auto&& clip)
+    {
+        if (chain.eqOn)
+            filterBlock (std::true_type {}, clip);
+        else
+            filterBlock (std::false_type {}, clip);
+    };
+
+    if (chain.clipCharacters.count == 1)
+    {
+        withClipCharacter (chain.clipCharacters.shapes[0], [&] (auto c) {
+            filterAndClip ([] (V z) { return vclamp (clipShapeOf<decltype (c)::value> (z), V (-1.0f), V (1.0f)); });
+        });
+    }
+    else
+    {
+        filterAndClip ([] (V z) { return z; });
+        clipBlock (x, chain.clipCharacters, numSamples);
+
+        for (int k = 0; k < numSamples; ++k)
+            x[k] = vclamp (x[k], V (-1.0f), V (1.0f));
+    }
 }
 
 /** The whole chain for one source and one sample, from its settings: the

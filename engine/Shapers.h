@@ -206,6 +206,20 @@ inline void driveStageBlock (V* x, const V* amount, const ShaperSet<V>& styles, 
     if (! anyOn)
         return;
 
+    if (styles.count == 1)
+    {
+        withDriveStyle (styles.shapes[0], [&] (auto s) {
+            for (int k = 0; k < numSamples; ++k)
+            {
+                const V u = (amount[k] * 8.0f + 1.0f) * x[k];
+                const V shaped = driveShapeOf<decltype (s)::value> (u);
+                x[k] = select (amount[k] < 0.00001f, x[k], x[k] + (shaped - x[k]) * amount[k]);
+            }
+        });
+
+        return;
+    }
+
     V u[maxBlockSamples], shaped[maxBlockSamples];
 
     for (int k = 0; k < numSamples; ++k)

@@ -298,25 +298,19 @@ void renderSourceBlock (SourceLanes<V>& L, const SourceVoiceState* states, const
         for (int k = 0; k < n; ++k)
             mult[k] = mult[k] * pitchPointFactor (L, states, f[k]);
 
-    for (int k = 0; k < n; ++k)
-        glide[k] = accurateExp (-t[k] / b.pitchFallMs) * b.glideSpanHz + b.fundamentalHz;
-
-    for (int k = 0; k < n; ++k)
-    {
-        const V increment = vmin (glide[k] * mult[k] / sampleRate, V (0.45f));
-        const V advanced = L.phase + increment;
-        L.phase = advanced - truncate (advanced); // advanced ≥ 0, so this is its floor
-        sine[k] = L.phase;
-    }
-
-    for (int k = 0; k < n; ++k)
-        sine[k] = fastSin (twoPi * sine[k]);
-
-    // Noise: one step per sample.
+    // The phase and the noise carry state from sample to sample; one loop lets
+    // their steps overlap with the exp and sine of the neighbouring samples.
     V white[maxBlockSamples], smooth[maxBlockSamples];
 
     for (int k = 0; k < n; ++k)
     {
+        glide[k] = accurateExp (-t[k] / b.pitchFallMs) * b.glideSpanHz + b.fundamentalHz;
+        const V increment = vmin (glide[k] * mult[k] / sampleRate, V (0.45f));
+        const V advanced = L.phase + increment;
+        L.phase = advanced - truncate (advanced); // advanced ≥ 0, so this is its floor
+        sine[k] = fastSin (twoPi * L.phase);
+
+        // Noise: one step per sample.
         white[k] = whiteNoise (L.noiseState, V {});
         L.noiseSmooth = L.noiseSmooth + (white[k] - L.noiseSmooth) * 0.12f;
         smooth[k] = L.noiseSmooth;

@@ -510,6 +510,35 @@ inline Float4 accurateExp (Float4 x) noexcept
 }
 #endif
 
+/** The sine of j·π/2 + r from sin r and cos r: by the quadrant j mod 4
+    (an integral j), sin r, cos r, −sin r or −cos r.
+*/
+inline float byQuadrant (float j, float sinR, float cosR) noexcept
+{
+    const int q = (int) j;
+    const float v = (q & 1) != 0 ? cosR : sinR;
+    return (q & 2) != 0 ? -v : v;
+}
+
+#if OMBREL_USE_SSE2
+inline Float4 byQuadrant (Float4 j, Float4 sinR, Float4 cosR) noexcept
+{
+    const __m128i q = _mm_cvttps_epi32 (j.v);
+    const __m128 useCos = _mm_castsi128_ps (_mm_cmpeq_epi32 (_mm_and_si128 (q, _mm_set1_epi32 (1)), _mm_set1_epi32 (1)));
+    const __m128 v = _mm_or_ps (_mm_and_ps (useCos, cosR.v), _mm_andnot_ps (useCos, sinR.v));
+    const __m128 sign = _mm_castsi128_ps (_mm_slli_epi32 (_mm_and_si128 (q, _mm_set1_epi32 (2)), 30));
+    return Float4 (_mm_xor_ps (v, sign));
+}
+#else
+inline Float4 byQuadrant (Float4 j, Float4 sinR, Float4 cosR) noexcept
+{
+    Float4 r;
+    for (int i = 0; i < 4; ++i)
+        r.v[i] = byQuadrant (j.v[i], sinR.v[i], cosR.v[i]);
+    return r;
+}
+#endif
+
 /** sin x, for |x| up to about 12900 (the arguments the renderer makes). */
 template <typename V>
 inline V fastSin (V x) noexcept
@@ -532,12 +561,7 @@ inline V fastSin (V x) noexcept
     c = c * z + 4.166664568298827e-2f;
     c = c * z * z - 0.5f * z + 1.0f;
 
-    // Quadrant j mod 4: sin, cos, −sin, −cos.
-    const V q = j - 4.0f * roundNearest ((j - 1.5f) * 0.25f);
-    const auto useCos = (q == 1.0f) | (q == 3.0f);
-    const auto negate = q >= 2.0f;
-    const V v = select (useCos, c, s);
-    return select (negate, -v, v);
+    return byQuadrant (j, s, c);
 }
 
 /** tanh x: a rational function of x² fitted to tanh over |x| ≤ 10 (within

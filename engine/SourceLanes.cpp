@@ -318,41 +318,33 @@ void renderSourceBlock (SourceLanes<V>& L, const SourceVoiceState* states, const
 
     // Fades: the body's own tail fade when the grit outlasts it, and the whole
     // source's fade-out before its end with a 0.8 ms fade-in. Further than Tail
-    // fade from an end a ramp is exactly 1.
+    // fade from its end a ramp is exactly 1, past the end exactly 0; lanes that
+    // do not sound during the block need no fade.
     V bodyFade[maxBlockSamples], outFade[maxBlockSamples];
-    const bool anyBodyFade = anyOf (L.bodyFadeOn);
+    const auto silentLanes = (t[0] >= b.endMs) | ! L.active;
+    const bool outFadeIsOne = times[0] >= 0.8f && allOf ((b.endMs - t[n - 1] >= b.tailFadeMs) | silentLanes);
+    const bool bodyFadeIsOne =
+        ! anyOf (L.bodyFadeOn) || allOf ((b.durationMs - t[n - 1] >= b.tailFadeMs) | ! L.bodyFadeOn | silentLanes);
 
-    for (int k = 0; k < n; ++k)
+    const auto ramp = [&] (V toEnd)
     {
-        const V toEnd = b.endMs - t[k];
-        V outRamp (1.0f);
+        const auto full = toEnd >= b.tailFadeMs;
+        const auto over = toEnd <= 0.0f;
 
-        if (! allOf (toEnd >= b.tailFadeMs))
-        {
-            outRamp = vclamp (toEnd / b.tailFadeMs, V (0.0f), V (1.0f));
+        if (allOf (full | over))
+            return select (full, V (1.0f), V (0.0f));
 
-            if (L.anyFadeCurve)
-                outRamp = curved (outRamp, b.fadeCurve);
-        }
+        const V r = vclamp (toEnd / b.tailFadeMs, V (0.0f), V (1.0f));
+        return L.anyFadeCurve ? curved (r, b.fadeCurve) : r;
+    };
 
-        outFade[k] = times[k] >= 0.8f ? outRamp : vmin (outRamp, t[k] / 0.8f);
-        bodyFade[k] = V (1.0f);
+    if (! outFadeIsOne)
+        for (int k = 0; k < n; ++k)
+            outFade[k] = times[k] >= 0.8f ? ramp (b.endMs - t[k]) : vmin (ramp (b.endMs - t[k]), t[k] / 0.8f);
 
-        if (anyBodyFade)
-        {
-            const V toBodyEnd = b.durationMs - t[k];
-
-            if (! allOf (toBodyEnd >= b.tailFadeMs))
-            {
-                V bodyRamp = vclamp (toBodyEnd / b.tailFadeMs, V (0.0f), V (1.0f));
-
-                if (L.anyFadeCurve)
-                    bodyRamp = curved (bodyRamp, b.fadeCurve);
-
-                bodyFade[k] = select (L.bodyFadeOn, bodyRamp, V (1.0f));
-            }
-        }
-    }
+    if (! bodyFadeIsOne)
+        for (int k = 0; k < n; ++k)
+            bodyFade[k] = select (L.bodyFadeOn, ramp (b.durationMs - t[k]), V (1.0f));
 
     // The layer sum: click + body × (1 + body gain) × amplitude × body fade + grit.
     // The decays run from their values at the block's start, one ratio per
@@ -374,8 +366,19 @@ void renderSourceBlock (SourceLanes<V>& L, const SourceVoiceState* states, const
         for (int k = 0; k < n; ++k)
             x[k] = x[k] * (1.0f + bodyPointGain (L, states, f[k]));
 
-    for (int k = 0; k < n; ++k)
-        x[k] = x[k] * envelopeValueNear (L.amplitudeEnvelope, f[k]) * bodyFade[k];
+    if (bodyFadeIsOne)
+    {
+        for (int k = 0; k < n; ++k)
+        {
+            x[k] = x[k] * envelopeValueNear (L.amplitudeEnvelope, f[k]);
+            bodyFade[k] = V (1.0f);
+        }
+    }
+    else
+    {
+        for (int k = 0; k < n; ++k)
+            x[k] = x[k] * envelopeValueNear (L.amplitudeEnvelope, f[k]) * bodyFade[k];
+    }
 
     // The click only where some lane's click sounds during the block.
     if (! allOf (clickSilent (L.click, t[0]) & clickSilent (L.click, t[n - 1])))
@@ -409,8 +412,12 @@ void renderSourceBlock (SourceLanes<V>& L, const SourceVoiceState* states, const
 
     shapeChainBlock (L.filters, L.chain, x, t, driveEnvelope, n);
 
-    for (int k = 0; k < n; ++k)
-        out[k] = select (live[k], L.chain.values.ceiling * outFade[k] * x[k], V (0.0f));
+    if (outFadeIsOne)
+        for (int k = 0; k < n; ++k)
+            out[k] = select (live[k], L.chain.values.ceiling * x[k], V (0.0f));
+    else
+        for (int k = 0; k < n; ++k)
+            out[k] = select (live[k], L.chain.values.ceiling * outFade[k] * x[k], V (0.0f));
 }
 
 template void prepareSourceLanes<float> (SourceLanes<float>&, const SourceSettings*, const SourceVoiceState*, int, float,

@@ -15,7 +15,7 @@ struct CaptureBuffer
     std::array<float, size> samples {};
     std::atomic<bool> enabled { false };
     std::atomic<bool> ready { false };
-    int writePos = 0; // audio thread only
+    alignas (64) int writePos = 0; // audio thread only, on its own cache line
     std::atomic<float> capturedRate { 48000.0f };
 
     /** Audio thread: appends one output sample when capturing. */

@@ -66,6 +66,48 @@ namespace
         { "Body point gain offset", "",   -1.0f,  1.0f,  0.0f  },
     };
 
+    // Envelope blocks 37–60: five levels then the times of points 2, 3 and 4.
+    const Row pitchLevelRow     { "", "", 0.125f, 2.0f,   1.0f  };
+    const Row levelRow          { "", "", 0.0f,   2.0f,   1.0f  };
+    const Row envelopeTimeRows[] = {
+        { "", "", 0.005f, 0.14f,  0.06f },
+        { "", "", 0.15f,  0.39f,  0.22f },
+        { "", "", 0.4f,   0.995f, 0.55f },
+    };
+
+    /** The constant row describing per-source index 0 … 104. */
+    const Row& sourceRow (int index) noexcept
+    {
+        jassert (index >= 0 && index < numSourceParameters);
+
+        if (index <= 36)
+            return sourceRows[index];
+
+        if (index <= 60)
+        {
+            const int d = (index - 37) % 8;
+
+            if (d <= 4)
+                return index <= 44 ? pitchLevelRow : levelRow;
+
+            return envelopeTimeRows[d - 5];
+        }
+
+        if (index == sp::tailFade)
+            return tailFadeRow;
+
+        if (index == sp::fadeCurve)
+            return fadeCurveRow;
+
+        if (index == sp::wavDuration)
+            return wavDurationRow;
+
+        if (index <= 71)
+            return sourceRows[sp::gainPointTime + (index - sp::gainPointTime2) % 3];
+
+        return pointRows[(index - sp::pitchPointTime1) / 8];
+    }
+
     struct GlobalRow
     {
         Row row;
@@ -135,35 +177,7 @@ namespace
 
 ParameterDescriptor parameterDescriptor (int index)
 {
-    jassert (index >= 0 && index < numSourceParameters);
-
-    if (index <= 36)
-        return toDescriptor (sourceRows[index]);
-
-    if (index <= 60)
-    {
-        const int d = (index - 37) % 8;
-
-        if (d <= 4)
-            return { {}, {}, index <= 44 ? 0.125f : 0.0f, 2.0f, 1.0f };
-
-        const Row times[] = { { "", "", 0.005f, 0.14f, 0.06f }, { "", "", 0.15f, 0.39f, 0.22f }, { "", "", 0.4f, 0.995f, 0.55f } };
-        return toDescriptor (times[d - 5]);
-    }
-
-    if (index == sp::tailFade)
-        return toDescriptor (tailFadeRow);
-
-    if (index == sp::fadeCurve)
-        return toDescriptor (fadeCurveRow);
-
-    if (index == sp::wavDuration)
-        return toDescriptor (wavDurationRow);
-
-    if (index <= 71)
-        return parameterDescriptor (sp::gainPointTime + (index - sp::gainPointTime2) % 3);
-
-    return toDescriptor (pointRows[(index - sp::pitchPointTime1) / 8]);
+    return toDescriptor (sourceRow (index));
 }
 
 juce::String parameterDisplayName (int index)
@@ -186,12 +200,13 @@ juce::String parameterDisplayName (int index)
 
 float defaultParameterValue (int row, int index)
 {
+    // Reads only constant tables: safe on the audio thread (preset previews).
     const int position = presetValuePosition (index);
 
     if (position >= 0)
         return factoryPresets[(size_t) juce::jlimit (0, numFactoryPresets - 1, row)].values[position];
 
-    return parameterDescriptor (index).defaultValue;
+    return sourceRow (index).defaultValue;
 }
 
 bool isSourceSwitch (int index) noexcept

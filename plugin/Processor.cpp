@@ -1,12 +1,15 @@
 #include "Processor.h"
 
+#include "plugin/StateFormat.h"
+
 #include <cmath>
 
 using namespace ombrel;
 
 Processor::Processor()
     : AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      parameters (*this, &undoManager, "OmbrelVuru", createParameterLayout())
+      parameters (*this, &undoManager, "OmbrelVuru", createParameterLayout()),
+      waveLibrary (getSharedWaveLibrary())
 {
     random.setSeedRandomly();
 
@@ -26,6 +29,7 @@ Processor::Processor()
 
 Processor::~Processor()
 {
+    stopTimer();
     resetVoices();
 
     for (auto& sample : sourceSamples)
@@ -80,20 +84,30 @@ int Processor::includedMask() const noexcept
     return mask != 0 ? mask : 1;
 }
 
-void Processor::readSourceValues (int source, SourceSettings& destination) const noexcept
+WaveSamplePtr Processor::readLane (int source, SourceSettings& destination) const noexcept
 {
+    auto sample = sourceSamples[(size_t) source].load();
+
     for (size_t i = 0; i < destination.size(); ++i)
         destination[i] = sourceParams[(size_t) source][i]->load (std::memory_order_relaxed);
+
+    // A WAV source lasts as long as its WAV duration.
+    if (sample != nullptr)
+        destination[sp::duration] = destination[sp::wavDuration];
+
+    return sample;
+}
+
+void Processor::readPresetLane (int preset, SourceSettings& destination) noexcept
+{
+    for (int i = 0; i < numSourceParameters; ++i)
+        destination[(size_t) i] = defaultParameterValue (preset, i);
 }
 
 SourceSettings Processor::currentSourceSettings (int source) const noexcept
 {
     SourceSettings settings;
-    readSourceValues (source, settings);
-
-    if (loadSourceSample (source) != nullptr)
-        settings[sp::duration] = settings[sp::wavDuration];
-
+    readLane (source, settings);
     return settings;
 }
 
@@ -176,21 +190,9 @@ void Processor::startNote (int note, float velocity, int code, const GlobalSetti
     for (int n = 0; n < count; ++n)
     {
         if (code < previewFactoryPreset)
-        {
-            const int source = firstSource + n;
-            samples[n] = sourceSamples[(size_t) source].load();
-            readSourceValues (source, lanes[n]);
-
-            if (samples[n] != nullptr)
-                lanes[n][sp::duration] = lanes[n][sp::wavDuration];
-        }
+            samples[n] = readLane (firstSource + n, lanes[n]);
         else
-        {
-            const int preset = juce::jlimit (0, 15, code - previewFactoryPreset);
-
-            for (int i = 0; i < numSourceParameters; ++i)
-                lanes[n][(size_t) i] = defaultParameterValue (preset, i);
-        }
+            readPresetLane (code - previewFactoryPreset, lanes[n]);
     }
 
     if (clickSolo || gritSolo)
@@ -286,16 +288,54 @@ double Processor::getTailLengthSeconds() const
 //==============================================================================
 void Processor::getStateInformation (juce::MemoryBlock& destData)
 {
-    if (auto xml = parameters.copyState().createXml())
-        copyXmlToBinary (*xml, destData);
+    auto xml = parameters.copyState().createXml();
+
+    if (xml == nullptr)
+        return;
+
+    addWaveSamplesToXml (*this, *xml);
+    copyXmlToBinary (*xml, destData);
 }
 
 void Processor::setStateInformation (const void* data, int sizeInBytes)
 {
+    // A chunk we cannot use changes nothing.
     const auto xml = getXmlFromBinary (data, sizeInBytes);
 
     if (xml == nullptr || ! xml->hasTagName (parameters.state.getType()))
         return;
 
-    parameters.replaceState (juce::ValueTree::fromXml (*xml));
+    restoreWaveSamplesFromXml (*this, *xml, false);
+    parameters.replaceState (buildStateTree (*xml));
+}
+
+//==============================================================================
+void Processor::flushParameters()
+{
+    parameters.copyState();
+}
+
+void Processor::beginNamedEdit (const juce::String& transactionName)
+{
+    flushParameters();
+    undoManager.beginNewTransaction (transactionName);
+}
+
+void Processor::setParameterValue (const juce::String& parameterId, float value)
+{
+    auto* param = parameters.getParameter (parameterId);
+    jassert (param != nullptr);
+
+    if (param == nullptr)
+        return;
+
+    param->beginChangeGesture();
+    param->setValueNotifyingHost (param->convertTo0to1 (value));
+    param->endChangeGesture();
+}
+
+float Processor::getParameterValue (const juce::String& parameterId) const
+{
+    const auto* raw = parameters.getRawParameterValue (parameterId);
+    return raw != nullptr ? raw->load() : 0.0f;
 }

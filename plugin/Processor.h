@@ -5,17 +5,22 @@
 #include "engine/VuruVoice.h"
 #include "plugin/CaptureBuffer.h"
 #include "plugin/ParameterTable.h"
+#include "wav/WaveLibrary.h"
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <vector>
 
 /** The kick instrument the host talks to: parameters, notes and voices, the four
     sources' WAV samples, previews and the offline renderer.
 */
-class Processor : public juce::AudioProcessor
+class Processor : public juce::AudioProcessor,
+                  private juce::Timer
 {
 public:
+    class SampleChange;
+
     static constexpr int numVoices = 12;
     static constexpr int defaultNote = 36;
     static constexpr float offlineSampleRate = 48000.0f;
@@ -88,6 +93,72 @@ public:
     /** The current global values g0 … g9. */
     ombrel::GlobalSettings currentGlobals() const noexcept;
 
+    //==============================================================================
+    /** Writes pending parameter values into the state tree, so that they are filed
+        under the transaction that is current now.
+    */
+    void flushParameters();
+
+    /** Flushes, then begins a named undo transaction: the start of every named edit. */
+    void beginNamedEdit (const juce::String& transactionName);
+
+    /** Sets a parameter from code, as a host-notified gesture. */
+    void setParameterValue (const juce::String& parameterId, float value);
+
+    /** The raw value of a parameter by ID (message thread). */
+    float getParameterValue (const juce::String& parameterId) const;
+
+    //==============================================================================
+    /** The factory preset last loaded into a source (0 … 15); the source's own
+        index when none was recorded.
+    */
+    int presetOfSource (int source) const;
+
+    /** Loads a factory preset into a source as one "Load source" step: removes its
+        WAV, records the preset and resets all 105 parameters.
+    */
+    void loadSource (int source, int preset);
+
+    /** Puts the seven click parameters of a source back to its preset's values. */
+    void restorePresetClick (int source);
+
+    /** Sets all 105 parameters of a source: to the WAV defaults when a sample is
+        given, otherwise to the source's factory preset. The sample itself is untouched.
+    */
+    void resetSource (int source, ombrel::WaveSamplePtr sample);
+
+    //==============================================================================
+    /** Morph layout selector: 1 = pair A/B, 2 = pair C/D, 3 = four sources. */
+    void setMorphLayout (int choice);
+
+    /** Includes or excludes a source from the four-source morph; the last included
+        source stays included.
+    */
+    void toggleIncluded (int source);
+
+    /** Sets the sweep time, using the extended parameter above 60 s. */
+    void setSweepSeconds (float seconds);
+
+    void toggleSweep();
+    void startSweep();
+    void stopSweep();
+    bool isSweepRunning() const noexcept { return isTimerRunning(); }
+
+    /** The sweep duration in seconds: the extended time above 60 s, capped by the maximum. */
+    float effectiveSweepSeconds() const;
+
+    /** Timeline positions of A–D from the arrival parameters, strictly increasing. */
+    std::array<float, ombrel::numSources> computeArrivals() const;
+
+    /** One step of a running sweep; the timer calls it every 30 ms. */
+    void sweepStep();
+
+    /** Replaces the sweep's millisecond clock (tests drive the sweep without waiting). */
+    void setSweepClock (std::function<double()> clock) { sweepClock = std::move (clock); }
+
+    float getTimelinePosition() const noexcept { return timelinePosition; }
+    std::array<float, ombrel::numSources> getArrivals() const noexcept { return arrival; }
+
     float getReturnBlend() const noexcept { return returnBlend.load (std::memory_order_relaxed); }
     int getLastNote() const noexcept { return lastNote.load (std::memory_order_relaxed); }
     CaptureBuffer& getCaptureBuffer() noexcept { return capture; }
@@ -99,10 +170,19 @@ public:
     juce::UndoManager undoManager { 30000, 30 };
     juce::AudioProcessorValueTreeState parameters;
 
+    /** The process-wide WAV library, shared with every other instance. */
+    const std::shared_ptr<WaveLibrary> waveLibrary;
+
 private:
+    void timerCallback() override { sweepStep(); }
+    float morphPositionOnTimeline (float u, int mask) const noexcept;
     void startNote (int note, float velocity, int code, const ombrel::GlobalSettings& globals) noexcept;
     void resetVoices() noexcept;
-    void readSourceValues (int source, ombrel::SourceSettings& destination) const noexcept;
+    /** A source's current values and sample, with WAV duration as Duration for a WAV source. */
+    ombrel::WaveSamplePtr readLane (int source, ombrel::SourceSettings& destination) const noexcept;
+
+    /** A factory preset's full settings (the row is clamped to 0 … 15). */
+    static void readPresetLane (int preset, ombrel::SourceSettings& destination) noexcept;
 
     std::atomic<int> lastNote { defaultNote };
     std::atomic<int> previewRequest { -1 };
@@ -116,7 +196,13 @@ private:
     std::atomic<float>* fourSourceMorphParam = nullptr;
     std::atomic<float>* morphPairParam = nullptr;
 
+    // The sweep: arrivals and duration are frozen when it starts.
+    std::array<float, ombrel::numSources> arrival {};
     std::atomic<float> returnBlend { -1.0f };
+    float timelinePosition = 0.0f;
+    double sweepStartMs = 0.0;
+    float sweepSeconds = 4.0f;
+    std::function<double()> sweepClock { [] { return juce::Time::getMillisecondCounterHiRes(); } };
 
     std::array<ombrel::VuruVoice, numVoices> voices;
     uint64_t nextVoice = 0;

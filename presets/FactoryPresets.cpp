@@ -1,5 +1,7 @@
 #include "FactoryPresets.h"
 
+#include <cstddef>
+
 namespace ombrel
 {
 // clang-format off
@@ -27,7 +29,7 @@ const std::array<FactoryPreset, numFactoryPresets> factoryPresets {{
 int presetValuePosition (int parameterIndex) noexcept
 {
     for (int k = 0; k < (int) presetParameterIndices.size(); ++k)
-        if (presetParameterIndices[(size_t) k] == parameterIndex)
+        if (presetParameterIndices[(std::size_t) k] == parameterIndex)
             return k;
 
     return -1;

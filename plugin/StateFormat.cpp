@@ -1,0 +1,154 @@
+#include "StateFormat.h"
+
+#include "plugin/Processor.h"
+#include "plugin/SampleChange.h"
+
+#include <cmath>
+
+using namespace ombrel;
+
+namespace
+{
+juce::String waveTag (int source)
+{
+    return "WAV_" + sourceLetter (source);
+}
+
+float sanitised (float v) noexcept
+{
+    if (! std::isfinite (v))
+        return 0.0f;
+
+    return juce::jlimit (-1.0f, 1.0f, v);
+}
+} // namespace
+
+void addWaveSamplesToXml (Processor& processor, juce::XmlElement& root)
+{
+    for (int source = 0; source < numSources; ++source)
+    {
+        const auto sample = processor.loadSourceSample (source);
+
+        if (sample == nullptr)
+            continue;
+
+        // Little-endian 32-bit floats, one per frame.
+        juce::MemoryOutputStream bytes (sample->samples.size() * sizeof (float));
+
+        for (const float v : sample->samples)
+            bytes.writeFloat (v);
+
+        auto* child = root.createNewChildElement (waveTag (source));
+        child->setAttribute ("name", juce::String::fromUTF8 (sample->name.c_str()));
+        child->setAttribute ("rate", (double) sample->sampleRate);
+        child->addTextElement (juce::Base64::toBase64 (bytes.getData(), bytes.getDataSize()));
+    }
+}
+
+WaveSamplePtr decodeWaveElement (const juce::XmlElement& element)
+{
+    const double rate = element.getDoubleAttribute ("rate", 0.0);
+
+    if (! std::isfinite (rate) || rate < 8000.0 || rate > 192000.0)
+        return nullptr;
+
+    const auto maxBytes = (int64_t) 4 * (int64_t) (rate * maxWaveSeconds);
+    const auto text = element.getAllSubText();
+
+    // The text is measured before decoding, so an oversized element never allocates.
+    if ((int64_t) text.length() > 4 * ((maxBytes + 2) / 3))
+        return nullptr;
+
+    juce::MemoryOutputStream decoded;
+
+    if (! juce::Base64::convertFromBase64 (decoded, text))
+        return nullptr;
+
+    const auto numBytes = (int64_t) decoded.getDataSize();
+
+    if (numBytes <= 0 || numBytes > maxBytes || numBytes % 4 != 0)
+        return nullptr;
+
+    auto sample = std::make_shared<WaveSample>();
+    sample->name = element.getStringAttribute ("name").toStdString();
+    sample->sampleRate = (float) rate;
+    sample->samples.resize ((size_t) (numBytes / 4));
+
+    const auto* in = static_cast<const uint8_t*> (decoded.getData());
+
+    for (auto& v : sample->samples)
+    {
+        const uint32_t bits = (uint32_t) in[0] | ((uint32_t) in[1] << 8) | ((uint32_t) in[2] << 16) | ((uint32_t) in[3] << 24);
+        float f;
+        std::memcpy (&f, &bits, sizeof (f));
+        v = sanitised (f);
+        in += 4;
+    }
+
+    return sample;
+}
+
+void restoreWaveSamplesFromXml (Processor& processor, juce::XmlElement& root, bool undoable)
+{
+    for (int source = 0; source < numSources; ++source)
+    {
+        WaveSamplePtr sample;
+
+        if (auto* child = root.getChildByName (waveTag (source)))
+        {
+            sample = decodeWaveElement (*child);
+            root.removeChildElement (child, true);
+        }
+
+        if (! undoable)
+            processor.installSourceSample (source, std::move (sample));
+        else if (sample != nullptr || processor.loadSourceSample (source) != nullptr)
+            processor.undoManager.perform (new Processor::SampleChange (processor, source, std::move (sample)));
+    }
+}
+
+juce::ValueTree buildStateTree (const juce::XmlElement& root)
+{
+    auto tree = juce::ValueTree::fromXml (root);
+
+    auto isPresent = [&tree] (const juce::String& id)
+    {
+        for (const auto& child : tree)
+            if (child.getProperty ("id").toString() == id)
+                return true;
+
+        return false;
+    };
+
+    auto addIfAbsent = [&] (const juce::String& id, double value)
+    {
+        if (isPresent (id))
+            return;
+
+        juce::ValueTree child ("PARAM");
+        child.setProperty ("id", id, nullptr);
+        child.setProperty ("value", value, nullptr);
+        tree.appendChild (child, nullptr);
+    };
+
+    // Documents from before these parameters existed load with these values.
+    addIfAbsent (ParameterIds::fourSourceMorph, 0.0);
+
+    for (int source = 0; source < numSources; ++source)
+        for (int i = sp::pitchPointTime1; i < numSourceParameters; ++i)
+            addIfAbsent (ParameterIds::source (source, i), parameterDescriptor (i).defaultValue);
+
+    addIfAbsent (ParameterIds::morphSweepSeconds, 4.0);
+    addIfAbsent (ParameterIds::longMorphSweepSeconds, 0.0);
+    addIfAbsent (ParameterIds::morphSweepMaximumSeconds, 60.0);
+    addIfAbsent (ParameterIds::morphSweepLoop, 1.0);
+    addIfAbsent (ParameterIds::morphSweepPingPong, 0.0);
+
+    for (int source = 1; source < numSources; ++source)
+        addIfAbsent (ParameterIds::sweepPoint (source), (double) ((float) source / 3.0f));
+
+    for (int source = 0; source < numSources; ++source)
+        addIfAbsent (ParameterIds::morphEnable (source), 1.0);
+
+    return tree;
+}

@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Configures and builds into ./build (Release). Extra arguments go to `cmake --build`.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
+jobs="${VURU_JOBS:-$(nproc)}"
+
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build -j"$jobs" "$@"

@@ -1,0 +1,246 @@
+#include "support/TemporaryFolder.h"
+#include "theme/ThemeStore.h"
+
+#include <gtest/gtest.h>
+
+using vuru::test::TemporaryFolder;
+
+namespace
+{
+juce::StringArray namesOf (const std::vector<studio::ThemeColours>& list)
+{
+    juce::StringArray names;
+
+    for (auto& theme : list)
+        names.add (theme.name);
+
+    return names;
+}
+
+juce::StringArray attributeNamesOf (const juce::XmlElement& element)
+{
+    juce::StringArray names;
+
+    for (int i = 0; i < element.getNumAttributes(); ++i)
+        names.add (element.getAttributeName (i));
+
+    return names;
+}
+
+const studio::ThemeColours night { "Night", juce::Colour (0xFF101010), juce::Colour (0xFFFF8800), juce::Colour (0xFFAABBCC) };
+
+struct CountingComponent : juce::Component
+{
+    void lookAndFeelChanged() override { ++changes; }
+    int changes = 0;
+};
+} // namespace
+
+TEST (ThemeStore, UnusableFilesReadAsAnEmptyThemesElement)
+{
+    TemporaryFolder folder;
+    const auto file = folder / "Themes.xml";
+
+    const char* contents[] = {
+        nullptr, // no file
+        "",
+        "this is not XML at all",
+        "<OmbrelVuruThemes selected=\"Night\"><Theme name=\"Night\"", // cut short
+        "<OtherThemes selected=\"Ocean\"><Theme name=\"Night\" background=\"101010\" accent=\"FF8800\" "
+        "secondary=\"AABBCC\"/></OtherThemes>",
+    };
+
+    for (auto* content : contents)
+    {
+        file.deleteFile();
+
+        if (content != nullptr)
+            file.replaceWithText (content);
+
+        const auto root = studio::loadThemesXml (file);
+        ASSERT_NE (root, nullptr);
+        EXPECT_TRUE (root->hasTagName ("OmbrelVuruThemes")) << (content ? content : "(no file)");
+        EXPECT_EQ (root->getNumAttributes(), 0) << (content ? content : "(no file)");
+        EXPECT_EQ (root->getNumChildElements(), 0) << (content ? content : "(no file)");
+        EXPECT_EQ (namesOf (studio::readThemeList (*root)), juce::StringArray ("Vesk Green", "Ocean", "Violet", "Copper"));
+    }
+}
+
+TEST (ThemeStore, ReadThemeListKeepsValidTemplatesInDocumentOrder)
+{
+    TemporaryFolder folder;
+    const auto file = folder / "Themes.xml";
+    file.replaceWithText (R"(<?xml version="1.0" encoding="UTF-8"?>
+<OmbrelVuruThemes selected="Night">
+  <Theme name=" Night " background=" #1a2B3c " accent="FF8800" secondary="##aabbcc"/>
+  <Theme name="Eight" background="1a2b3c4d" accent="FF8800" secondary="AABBCC"/>
+  <Theme name="Five" background="1a2b3" accent="FF8800" secondary="AABBCC"/>
+  <Theme name="Letter" background="1a2b3G" accent="FF8800" secondary="AABBCC"/>
+  <Theme name="   " background="101010" accent="FF8800" secondary="AABBCC"/>
+  <Theme name="NoSecondary" background="101010" accent="FF8800"/>
+  <Palette name="Elsewhere" background="101010" accent="FF8800" secondary="AABBCC"/>
+  <Theme name="Ocean" background="202020" accent="00FF00" secondary="0000FF"/>
+</OmbrelVuruThemes>
+)");
+
+    const auto list = studio::readThemeList (*studio::loadThemesXml (file));
+
+    ASSERT_EQ (namesOf (list), juce::StringArray ("Vesk Green", "Ocean", "Violet", "Copper", "Night", "Ocean"));
+    EXPECT_EQ (list[4].background, juce::Colour (0xFF1A2B3C));
+    EXPECT_EQ (list[4].accent, juce::Colour (0xFFFF8800));
+    EXPECT_EQ (list[4].secondary, juce::Colour (0xFFAABBCC));
+    EXPECT_EQ (list[1].background, juce::Colour (0xFF071320)); // the built-in is untouched
+    EXPECT_EQ (list[5].background, juce::Colour (0xFF202020));
+}
+
+TEST (ThemeStore, StartupAppliesTheSelectedThemeOrKeepsTheFirst)
+{
+    const auto templates = R"(<OmbrelVuruThemes>
+  <Theme name="Night" background="101010" accent="FF8800" secondary="AABBCC"/>
+  <Theme name="Twin" background="111111" accent="FF8800" secondary="AABBCC"/>
+  <Theme name="Twin" background="222222" accent="FF8800" secondary="AABBCC"/>
+  <Theme name="Broken" background="nothex" accent="FF8800" secondary="AABBCC"/>
+</OmbrelVuruThemes>)";
+
+    struct Case
+    {
+        const char* selected; // nullptr: no attribute
+        const char* expectedName;
+        juce::uint32 expectedBackground;
+    };
+
+    const Case cases[] = {
+        { nullptr, "Vesk Green", 0xFF020806 },
+        { "Gone", "Vesk Green", 0xFF020806 },   // a template no longer in the file
+        { "night", "Vesk Green", 0xFF020806 },  // names compare case-sensitively
+        { "Broken", "Vesk Green", 0xFF020806 }, // invalid templates are not offered
+        { "Copper", "Copper", 0xFF1C1919 },
+        { "Night", "Night", 0xFF101010 },
+        { "Twin", "Twin", 0xFF222222 }, // the last matching record wins
+    };
+
+    for (auto& c : cases)
+    {
+        auto root = juce::parseXML (templates);
+        ASSERT_NE (root, nullptr);
+
+        if (c.selected != nullptr)
+            root->setAttribute ("selected", c.selected);
+
+        studio::Theme theme;
+        studio::applySelectedTheme (theme, *root);
+        EXPECT_EQ (theme.getThemeName(), c.expectedName) << (c.selected ? c.selected : "(none)");
+        EXPECT_EQ (theme.getColours().background, juce::Colour (c.expectedBackground)) << (c.selected ? c.selected : "(none)");
+    }
+}
+
+TEST (ThemeStore, ChoosingABuiltInWritesOnlyTheSelection)
+{
+    TemporaryFolder folder;
+    const auto file = folder / "config/Ombrel Vuru/Library/Themes.xml"; // folders made on demand
+
+    ASSERT_TRUE (studio::saveThemeChoice (studio::builtInThemes()[1], false, file));
+
+    const auto written = juce::parseXML (file);
+    ASSERT_NE (written, nullptr);
+    EXPECT_TRUE (written->hasTagName ("OmbrelVuruThemes"));
+    EXPECT_EQ (attributeNamesOf (*written), juce::StringArray ("selected"));
+    EXPECT_EQ (written->getStringAttribute ("selected"), "Ocean");
+    EXPECT_EQ (written->getNumChildElements(), 0);
+    EXPECT_TRUE (file.loadFileAsString().startsWith ("<?xml"));
+}
+
+TEST (ThemeStore, TemplatesAreAddedOrOverwrittenByNameKeepingEverythingElse)
+{
+    TemporaryFolder folder;
+    const auto file = folder / "Themes.xml";
+    file.replaceWithText (R"(<OmbrelVuruThemes version="3" selected="Ocean">
+  <Favourite kick="7"/>
+  <Theme name="Night" background="000000" accent="000000" secondary="000000" author="me"/>
+  <Theme name="Dusk" background="303030" accent="303030" secondary="303030"/>
+</OmbrelVuruThemes>)");
+
+    // Same name: the element is updated in place.
+    ASSERT_TRUE (studio::saveThemeChoice (night, true, file));
+    // A name differing in case is another template.
+    auto lowerNight = night;
+    lowerNight.name = "night";
+    lowerNight.background = juce::Colour (0xFF0A0B0C);
+    ASSERT_TRUE (studio::saveThemeChoice (lowerNight, true, file));
+
+    const auto root = juce::parseXML (file);
+    ASSERT_NE (root, nullptr);
+    EXPECT_EQ (root->getStringAttribute ("version"), "3");
+    EXPECT_EQ (root->getStringAttribute ("selected"), "night");
+    ASSERT_NE (root->getChildByName ("Favourite"), nullptr);
+    EXPECT_EQ (root->getChildByName ("Favourite")->getStringAttribute ("kick"), "7");
+
+    juce::StringArray themeNames;
+
+    for (auto* theme : root->getChildWithTagNameIterator ("Theme"))
+        themeNames.add (theme->getStringAttribute ("name"));
+
+    EXPECT_EQ (themeNames, juce::StringArray ("Night", "Dusk", "night"));
+
+    auto* updated = root->getChildByAttribute ("name", "Night");
+    ASSERT_NE (updated, nullptr);
+    EXPECT_EQ (updated->getStringAttribute ("background"), "101010");
+    EXPECT_EQ (updated->getStringAttribute ("accent"), "FF8800");
+    EXPECT_EQ (updated->getStringAttribute ("secondary"), "AABBCC");
+    EXPECT_EQ (updated->getStringAttribute ("author"), "me");
+
+    auto* added = root->getChildByAttribute ("name", "night");
+    ASSERT_NE (added, nullptr);
+    EXPECT_EQ (attributeNamesOf (*added), juce::StringArray ("name", "background", "accent", "secondary"));
+    EXPECT_EQ (added->getStringAttribute ("background"), "0A0B0C");
+
+    // What was written reads back as the templates the user saved.
+    const auto list = studio::readThemeList (*studio::loadThemesXml (file));
+    ASSERT_EQ (list.size(), 7u);
+    EXPECT_EQ (list[4].name, "Night");
+    EXPECT_EQ (list[4].accent, night.accent);
+    EXPECT_EQ (list[6].name, "night");
+}
+
+TEST (ThemeStore, FailedSaveReportsFalseAndWritesNothing)
+{
+    TemporaryFolder folder;
+    const auto blocker = folder.touch ("Library"); // a file where the folder should be
+    const auto file = blocker.getChildFile ("Themes.xml");
+
+    EXPECT_FALSE (studio::saveThemeChoice (night, true, file));
+    EXPECT_TRUE (blocker.existsAsFile());
+    EXPECT_EQ (blocker.getSize(), 0);
+    EXPECT_FALSE (file.exists());
+}
+
+TEST (ThemeStore, ApplyAndSaveUpdatesTheThemeEditorAndToolWindows)
+{
+    TemporaryFolder folder;
+    const auto file = folder / "Themes.xml";
+
+    studio::Theme theme;
+    CountingComponent editor;
+    editor.setLookAndFeel (&theme);
+    const auto changesBefore = editor.changes;
+
+    juce::ResizableWindow toolWindow ("Tool", false);
+    juce::Array<juce::ResizableWindow*> toolWindows { nullptr, &toolWindow };
+
+    ASSERT_TRUE (studio::applyAndSaveTheme (theme, editor, toolWindows, night, true, file));
+
+    EXPECT_EQ (theme.getThemeName(), "Night");
+    EXPECT_EQ (theme.findColour (juce::TextButton::buttonOnColourId), night.accent);
+    EXPECT_GT (editor.changes, changesBefore);
+    EXPECT_EQ (toolWindow.findColour (juce::ResizableWindow::backgroundColourId), night.background);
+
+    const auto root = studio::loadThemesXml (file);
+    EXPECT_EQ (root->getStringAttribute ("selected"), "Night");
+
+    // Reopening picks the saved template.
+    studio::Theme reopened;
+    studio::applySelectedTheme (reopened, *root);
+    EXPECT_EQ (reopened.getThemeName(), "Night");
+
+    editor.setLookAndFeel (nullptr);
+}

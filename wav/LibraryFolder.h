@@ -1,0 +1,23 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** The plug-in's per-user folder: "Ombrel Vuru" / "Library" in the user's
+    application-data folder. It holds the colour templates, the list of the
+    user's WAV folders and any WAV files the user puts there.
+*/
+juce::File getLibraryFolder();
+
+/** "Wave folders.txt" in the library folder: one full folder path per line. */
+juce::File getWaveFoldersFile();
+
+/** The folder paths listed in a folders file, in order. LF and CR LF both end a
+    line; empty and all-white-space lines are dropped. A missing file gives none.
+*/
+juce::StringArray readWaveFoldersFile (const juce::File& file);
+
+/** Replaces the file's content with the folder paths, one per line, CR LF
+    between lines and none after the last. The old content stays in place
+    unless the whole new text was written.
+*/
+bool writeWaveFoldersFile (const juce::File& file, const juce::StringArray& folders);

@@ -1,0 +1,107 @@
+#include "WavImport.h"
+
+#include "plugin/Processor.h"
+#include "plugin/SampleChange.h"
+#include "plugin/StateFormat.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <cmath>
+
+using namespace ombrel;
+
+namespace
+{
+constexpr int blockFrames = 4096;
+constexpr int maxChannels = 32;
+
+/** One frame of every channel folded to a single value within −1 … 1. */
+float foldFrame (const juce::AudioBuffer<float>& block, int frame)
+{
+    const int channels = block.getNumChannels();
+    float sum = 0.0f;
+
+    for (int ch = 0; ch < channels; ++ch)
+    {
+        const float v = block.getSample (ch, frame);
+        sum += std::isfinite (v) ? juce::jlimit (-1.0f, 1.0f, v) : 0.0f;
+    }
+
+    return sum / (float) channels;
+}
+} // namespace
+
+juce::String loadWavIntoSource (Processor& processor, int source, const juce::File& file)
+{
+    auto stream = file.createInputStream();
+
+    if (stream == nullptr)
+        return "The WAV file could not be opened.";
+
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (stream.release(), true));
+
+    if (reader == nullptr || reader->sampleRate < 8000.0 || reader->sampleRate > 192000.0 || reader->numChannels == 0
+        || reader->numChannels > (unsigned int) maxChannels || reader->lengthInSamples < 1)
+        return "This WAV format could not be read.";
+
+    if ((double) reader->lengthInSamples * 1000.0 / reader->sampleRate > maxWaveSeconds * 1000.0)
+        return "Choose a WAV of 30 seconds or less.";
+
+    auto sample = std::make_shared<WaveSample>();
+    sample->name = file.getFileName().toStdString();
+    sample->sampleRate = (float) reader->sampleRate;
+    sample->samples.resize ((size_t) reader->lengthInSamples);
+
+    // One scratch block for the whole file: memory stays at the result plus 4096 frames per channel.
+    const int channels = (int) reader->numChannels;
+    juce::AudioBuffer<float> block (channels, blockFrames);
+    const auto total = (int64_t) reader->lengthInSamples;
+
+    for (int64_t position = 0; position < total; position += blockFrames)
+    {
+        const int frames = (int) std::min ((int64_t) blockFrames, total - position);
+
+        if (! reader->read (block.getArrayOfWritePointers(), channels, position, frames))
+            return "The WAV data could not be decoded.";
+
+        for (int i = 0; i < frames; ++i)
+            sample->samples[(size_t) (position + i)] = foldFrame (block, i);
+    }
+
+    processor.beginNamedEdit ("Load WAV");
+    processor.undoManager.perform (new Processor::SampleChange (processor, source, sample));
+    processor.resetSource (source, sample);
+    processor.flushParameters();
+    return {};
+}
+
+void Processor::resetSource (int source, WaveSamplePtr sample)
+{
+    SourceSettings values;
+
+    if (sample != nullptr)
+    {
+        // A WAV plays its own sound: no click, grit or drive, the filter open, a high ceiling.
+        for (int i = 0; i < numSourceParameters; ++i)
+            values[(size_t) i] = parameterDescriptor (i).defaultValue;
+
+        values[sp::clickLevel] = 0.0f;
+        values[sp::gritLevel] = 0.0f;
+        values[sp::drive] = 0.0f;
+        values[sp::lowPass] = 18000.0f;
+        values[sp::clipCeiling] = 2.0f;
+        values[sp::tailFade] = 1.0f;
+        values[sp::wavDuration] = std::max (0.02f, (float) sample->samples.size() * 1000.0f / sample->sampleRate);
+    }
+    else
+    {
+        const int preset = presetOfSource (source);
+
+        for (int i = 0; i < numSourceParameters; ++i)
+            values[(size_t) i] = defaultParameterValue (preset, i);
+    }
+
+    for (int i = 0; i < numSourceParameters; ++i)
+        setParameterValue (ParameterIds::source (source, i), values[(size_t) i]);
+}

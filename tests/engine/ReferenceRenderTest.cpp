@@ -317,3 +317,58 @@ TEST (ReferenceRender, wavBodiesStayWithinTolerance)
     s.pitchFactor = 1.2f;
     expectWithinTolerance ({ s });
 }
+
+TEST (ReferenceRender, singleSourceRenderStaysWithinTolerance)
+{
+    // renderSource works out a source's note values on every call and renders
+    // one sample: the same formulas, without the voice's blocks.
+    struct Case
+    {
+        const char* name;
+        SourceSettings settings;
+        float sampleRate;
+    };
+
+    std::vector<Case> cases;
+
+    for (int preset : { 0, 7, 14 })
+        cases.push_back ({ "factory kick", test::factorySettings (preset), 48000.0f });
+
+    for (int lane = 0; lane < 4; ++lane)
+    {
+        auto p = test::factorySettings (lane * 3);
+        everyStage (p, lane);
+        cases.push_back ({ "every stage", p, lane == 2 ? 44100.0f : 48000.0f });
+    }
+
+    for (const auto& c : cases)
+    {
+        SourceVoiceState state;
+        startSourceState (state, c.settings, {});
+        test::reference::Source reference;
+        test::reference::start (reference, c.settings, {});
+
+        double largest = 0.0;
+        float t = 0.0f;
+
+        while (t < sourceEnd (c.settings))
+        {
+            const float y = renderSource (state, c.settings, t, c.sampleRate, 1.0f);
+            const float expected = test::reference::sample (reference, c.settings, t, c.sampleRate, 1.0f);
+            largest = std::max (largest, (double) std::abs (y - expected));
+            t += 1000.0f / c.sampleRate;
+        }
+
+        EXPECT_LE (largest, 1e-4) << c.name;
+        std::printf ("  %-40s largest deviation %.3g\n", c.name, largest);
+    }
+
+    // Once the source has ended it returns 0 and leaves its state as it is.
+    SourceVoiceState state;
+    const auto p = test::factorySettings (0);
+    startSourceState (state, p, {});
+    renderSource (state, p, 1.0f, 48000.0f, 1.0f);
+    const auto before = state.noiseState;
+    EXPECT_EQ (renderSource (state, p, sourceEnd (p), 48000.0f, 1.0f), 0.0f);
+    EXPECT_EQ (state.noiseState, before);
+}

@@ -208,12 +208,24 @@ inline void driveStageBlock (V* x, const V* amount, const ShaperSet<V>& styles, 
 
     if (styles.count == 1)
     {
+        bool allOn = true;
+
+        for (int k = 0; k < numSamples; ++k)
+            allOn = allOn && ! anyOf (amount[k] < 0.00001f);
+
         withDriveStyle (styles.shapes[0], [&] (auto s) {
-            for (int k = 0; k < numSamples; ++k)
+            if (allOn)
             {
-                const V u = (amount[k] * 8.0f + 1.0f) * x[k];
-                const V shaped = driveShapeOf<decltype (s)::value> (u);
-                x[k] = select (amount[k] < 0.00001f, x[k], x[k] + (shaped - x[k]) * amount[k]);
+                for (int k = 0; k < numSamples; ++k)
+                    x[k] = x[k] + (driveShapeOf<decltype (s)::value> ((amount[k] * 8.0f + 1.0f) * x[k]) - x[k]) * amount[k];
+            }
+            else
+            {
+                for (int k = 0; k < numSamples; ++k)
+                {
+                    const V shaped = driveShapeOf<decltype (s)::value> ((amount[k] * 8.0f + 1.0f) * x[k]);
+                    x[k] = select (amount[k] < 0.00001f, x[k], x[k] + (shaped - x[k]) * amount[k]);
+                }
             }
         });
 

@@ -60,20 +60,39 @@ namespace
         }
     }
 
-    /** The envelope at f, interpolated exactly as envelope5 does. */
-    template <typename V>
-    inline V envelopeValue (EnvelopeTrack<V>& e, V f) noexcept
+    /** The envelope at f[0 … n−1] (rising) into out. Where the block stays in
+        one segment in every lane, the segment is read once.
+    */
+    template <typename V, bool exact>
+    inline void envelopeBlock (EnvelopeTrack<V>& e, const V* f, int n, V* out) noexcept
     {
-        followEnvelope (e, f);
-        return loadLanes (e.level, V {}) + (f - loadLanes (e.start, V {})) / loadLanes (e.span, V {}) * loadLanes (e.delta, V {});
-    }
+        followEnvelope (e, f[0]);
 
-    /** The same with a multiplication for the division (within an ulp of it). */
-    template <typename V>
-    inline V envelopeValueNear (EnvelopeTrack<V>& e, V f) noexcept
-    {
-        followEnvelope (e, f);
-        return loadLanes (e.level, V {}) + (f - loadLanes (e.start, V {})) * loadLanes (e.invSpan, V {}) * loadLanes (e.delta, V {});
+        if (anyOf (f[n - 1] > loadLanes (e.end, V {})))
+        {
+            for (int k = 0; k < n; ++k)
+            {
+                followEnvelope (e, f[k]);
+
+                if constexpr (exact)
+                    out[k] = loadLanes (e.level, V {}) + (f[k] - loadLanes (e.start, V {})) / loadLanes (e.span, V {}) * loadLanes (e.delta, V {});
+                else
+                    out[k] = loadLanes (e.level, V {}) + (f[k] - loadLanes (e.start, V {})) * loadLanes (e.invSpan, V {}) * loadLanes (e.delta, V {});
+            }
+
+            return;
+        }
+
+        const V level = loadLanes (e.level, V {}), start = loadLanes (e.start, V {}), delta = loadLanes (e.delta, V {});
+        const V span = loadLanes (exact ? e.span : e.invSpan, V {});
+
+        for (int k = 0; k < n; ++k)
+        {
+            if constexpr (exact)
+                out[k] = level + (f[k] - start) / span * delta;
+            else
+                out[k] = level + (f[k] - start) * span * delta;
+        }
     }
 
     //==============================================================================
@@ -291,8 +310,10 @@ void renderSourceBlock (SourceLanes<V>& L, const SourceVoiceState* states, const
     // the formulas read.
     V mult[maxBlockSamples], glide[maxBlockSamples], sine[maxBlockSamples];
 
+    envelopeBlock<V, true> (L.pitchEnvelope, f, n, mult);
+
     for (int k = 0; k < n; ++k)
-        mult[k] = envelopeValue (L.pitchEnvelope, f[k]) * L.pitchFactor;
+        mult[k] = mult[k] * L.pitchFactor;
 
     if (L.anyPitchPoints)
         for (int k = 0; k < n; ++k)
@@ -366,18 +387,21 @@ void renderSourceBlock (SourceLanes<V>& L, const SourceVoiceState* states, const
         for (int k = 0; k < n; ++k)
             x[k] = x[k] * (1.0f + bodyPointGain (L, states, f[k]));
 
+    V amplitude[maxBlockSamples];
+    envelopeBlock<V, false> (L.amplitudeEnvelope, f, n, amplitude);
+
     if (bodyFadeIsOne)
     {
         for (int k = 0; k < n; ++k)
         {
-            x[k] = x[k] * envelopeValueNear (L.amplitudeEnvelope, f[k]);
+            x[k] = x[k] * amplitude[k];
             bodyFade[k] = V (1.0f);
         }
     }
     else
     {
         for (int k = 0; k < n; ++k)
-            x[k] = x[k] * envelopeValueNear (L.amplitudeEnvelope, f[k]) * bodyFade[k];
+            x[k] = x[k] * amplitude[k] * bodyFade[k];
     }
 
     // The click only where some lane's click sounds during the block.
@@ -407,12 +431,14 @@ void renderSourceBlock (SourceLanes<V>& L, const SourceVoiceState* states, const
     V driveEnvelope[maxBlockSamples];
 
     if (L.chain.stageOn[0] || L.chain.stageOn[1] || L.chain.stageOn[2])
-        for (int k = 0; k < n; ++k)
-            driveEnvelope[k] = envelopeValueNear (L.driveEnvelope, f[k]);
+        envelopeBlock<V, false> (L.driveEnvelope, f, n, driveEnvelope);
 
     shapeChainBlock (L.filters, L.chain, x, t, driveEnvelope, n);
 
-    if (outFadeIsOne)
+    if (outFadeIsOne && allOf (live[n - 1]))
+        for (int k = 0; k < n; ++k)
+            out[k] = L.chain.values.ceiling * x[k];
+    else if (outFadeIsOne)
         for (int k = 0; k < n; ++k)
             out[k] = select (live[k], L.chain.values.ceiling * x[k], V (0.0f));
     else

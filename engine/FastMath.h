@@ -415,23 +415,76 @@ template <>
 inline constexpr int laneCount<Float4> = 4;
 
 //==============================================================================
+/** One constant in all four lanes, 16-byte aligned: the polynomials' coefficients. */
+struct alignas (16) Splat
+{
+    float v[4];
+};
+
+constexpr Splat splat (float x) noexcept { return { { x, x, x, x } }; }
+
+/** The constants of a function as seen through an empty asm statement: GCC
+    then reads each one straight from memory into the arithmetic instruction,
+    instead of loading one float and broadcasting it every time it is used.
+*/
+template <typename T>
+inline const T* opaque (const T* p) noexcept
+{
+#if defined(__GNUC__)
+    asm ("" : "+r"(p));
+#endif
+    return p;
+}
+
+inline float lanes (const Splat& c, float) noexcept { return c.v[0]; }
+#if OMBREL_USE_SSE2
+inline Float4 lanes (const Splat& c, Float4) noexcept { return Float4 (_mm_load_ps (c.v)); }
+#else
+inline Float4 lanes (const Splat& c, Float4) noexcept { return Float4::load (c.v); }
+#endif
+
+namespace fastMathConstants
+{
+    // fastExp: clamp, range reduction, polynomial.
+    inline constexpr Splat exp[] = { splat (-87.33654f),      splat (88.72283f),      splat (1.44269504088896341f),
+                                     splat (0.693359375f),    splat (-2.12194440e-4f), splat (1.9875691500e-4f),
+                                     splat (1.3981999507e-3f), splat (8.3334519073e-3f), splat (4.1665795894e-2f),
+                                     splat (1.6666665459e-1f), splat (5.0000001201e-1f), splat (1.0f) };
+
+    // fastSin: 2/π, π/2 in three parts, the sine and the cosine polynomials.
+    inline constexpr Splat sin[] = { splat (0.636619772367581343f), splat (1.5703125f),        splat (4.837512969970703125e-4f),
+                                     splat (7.54978995489188216e-8f), splat (-1.9515295891e-4f), splat (8.3321608736e-3f),
+                                     splat (1.6666654611e-1f),        splat (2.443315711809948e-5f), splat (1.388731625493765e-3f),
+                                     splat (4.166664568298827e-2f),   splat (0.5f),              splat (1.0f) };
+
+    // fastTanh: the limit, numerator and denominator.
+    inline constexpr Splat tanh[] = { splat (10.0f),
+                                      splat (1.1748860009410801e-8f), splat (1.941317002969321e-5f), splat (0.0034217360622588979f),
+                                      splat (0.13318570987605586f),  splat (0.99999998039992644f),
+                                      splat (7.1076355215594533e-7f), splat (0.0003165604476924516f), splat (0.025595116393026576f),
+                                      splat (0.46651874190215459f),  splat (1.0f) };
+} // namespace fastMathConstants
+
 /** e^x. Below −87.3 the result is 0 (no denormals). */
 template <typename V>
 inline V fastExp (V x) noexcept
 {
-    const V clamped = vclamp (x, V (-87.33654f), V (88.72283f));
-    const V k = roundNearest (clamped * 1.44269504088896341f);
-    V r = clamped - k * 0.693359375f;
-    r = r - k * -2.12194440e-4f;
+    const Splat* c = opaque (fastMathConstants::exp);
+    const auto k_ = [c] (int i) { return lanes (c[i], V {}); };
+
+    const V clamped = vclamp (x, k_ (0), k_ (1));
+    const V k = roundNearest (clamped * k_ (2));
+    V r = clamped - k * k_ (3);
+    r = r - k * k_ (4);
     const V z = r * r;
-    V p = V (1.9875691500e-4f);
-    p = p * r + 1.3981999507e-3f;
-    p = p * r + 8.3334519073e-3f;
-    p = p * r + 4.1665795894e-2f;
-    p = p * r + 1.6666665459e-1f;
-    p = p * r + 5.0000001201e-1f;
-    p = p * z + r + 1.0f;
-    return select (x < -87.33654f, V (0.0f), p * pow2i (k));
+    V p = k_ (5);
+    p = p * r + k_ (6);
+    p = p * r + k_ (7);
+    p = p * r + k_ (8);
+    p = p * r + k_ (9);
+    p = p * r + k_ (10);
+    p = p * z + r + k_ (11);
+    return select (x < k_ (0), V (0.0f), p * pow2i (k));
 }
 
 /** e^x computed in double precision and rounded once: the correctly rounded
@@ -543,25 +596,28 @@ inline Float4 byQuadrant (Float4 j, Float4 sinR, Float4 cosR) noexcept
 template <typename V>
 inline V fastSin (V x) noexcept
 {
+    const Splat* c = opaque (fastMathConstants::sin);
+    const auto k_ = [c] (int i) { return lanes (c[i], V {}); };
+
     // x = j·π/2 + r with |r| ≤ π/4; π/2 split into three parts so that j·part
     // is exact for the first two.
-    const V j = roundNearest (x * 0.636619772367581343f);
-    V r = x - j * 1.5703125f;
-    r = r - j * 4.837512969970703125e-4f;
-    r = r - j * 7.54978995489188216e-8f;
+    const V j = roundNearest (x * k_ (0));
+    V r = x - j * k_ (1);
+    r = r - j * k_ (2);
+    r = r - j * k_ (3);
     const V z = r * r;
 
-    V s = V (-1.9515295891e-4f);
-    s = s * z + 8.3321608736e-3f;
-    s = s * z - 1.6666654611e-1f;
-    s = s * z * r + r;
+    V sinR = k_ (4);
+    sinR = sinR * z + k_ (5);
+    sinR = sinR * z - k_ (6);
+    sinR = sinR * z * r + r;
 
-    V c = V (2.443315711809948e-5f);
-    c = c * z - 1.388731625493765e-3f;
-    c = c * z + 4.166664568298827e-2f;
-    c = c * z * z - 0.5f * z + 1.0f;
+    V cosR = k_ (7);
+    cosR = cosR * z - k_ (8);
+    cosR = cosR * z + k_ (9);
+    cosR = cosR * z * z - k_ (10) * z + k_ (11);
 
-    return byQuadrant (j, s, c);
+    return byQuadrant (j, sinR, cosR);
 }
 
 /** tanh x: a rational function of x² fitted to tanh over |x| ≤ 10 (within
@@ -570,19 +626,24 @@ inline V fastSin (V x) noexcept
 template <typename V>
 inline V fastTanh (V x) noexcept
 {
-    const V a = vclamp (x, V (-10.0f), V (10.0f));
+    const Splat* c = opaque (fastMathConstants::tanh);
+    const auto k_ = [c] (int i) { return lanes (c[i], V {}); };
+
+    const V limit = k_ (0);
+    const V a = vclamp (x, -limit, limit);
     const V s = a * a;
-    V p = V (1.1748860009410801e-8f);
-    p = p * s + 1.941317002969321e-5f;
-    p = p * s + 0.0034217360622588979f;
-    p = p * s + 0.13318570987605586f;
-    p = p * s + 0.99999998039992644f;
-    V q = V (7.1076355215594533e-7f);
-    q = q * s + 0.0003165604476924516f;
-    q = q * s + 0.025595116393026576f;
-    q = q * s + 0.46651874190215459f;
-    q = q * s + 1.0f;
-    return vclamp (a * p / q, V (-1.0f), V (1.0f));
+    V p = k_ (1);
+    p = p * s + k_ (2);
+    p = p * s + k_ (3);
+    p = p * s + k_ (4);
+    p = p * s + k_ (5);
+    V q = k_ (6);
+    q = q * s + k_ (7);
+    q = q * s + k_ (8);
+    q = q * s + k_ (9);
+    const V one = k_ (10);
+    q = q * s + one;
+    return vclamp (a * p / q, -one, one);
 }
 
 /** atan x. */

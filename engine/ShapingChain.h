@@ -77,17 +77,20 @@ inline V gainBandsDb (const ChainParams<V>& chain, V t) noexcept
     return db;
 }
 
-/** The linear gain of the bands: 1 when they sum to 0 dB, otherwise the sum
-    limited to −36 … +24 dB.
+/** The linear gain of a band sum in dB: 1 at 0 dB, otherwise 10^(dB / 20)
+    with the sum limited to −36 … +24 dB.
 */
+template <typename V>
+inline V bandGainOfDb (V db) noexcept
+{
+    return select (db == 0.0f, V (1.0f), fastExp (vclamp (db, V (-36.0f), V (24.0f)) * 0.11512925f));
+}
+
+/** The linear gain of the bands at time t. */
 template <typename V>
 inline V gainBandsFactor (const ChainParams<V>& chain, V t) noexcept
 {
-    if (! chain.bandsOn)
-        return V (1.0f);
-
-    const V db = gainBandsDb (chain, t);
-    return select (db == 0.0f, V (1.0f), fastExp (vclamp (db, V (-36.0f), V (24.0f)) * 0.11512925f));
+    return chain.bandsOn ? bandGainOfDb (gainBandsDb (chain, t)) : V (1.0f);
 }
 
 /** The shaping chain over a block of samples: three drive stages, the
@@ -155,8 +158,7 @@ inline void shapeChainBlock (ChainState<V>& s, const ChainParams<V>& chain, V* x
         }
 
         for (int k = 0; k < numSamples; ++k)
-            scale[k] = select (db[k] == 0.0f, V (1.0f), fastExp (vclamp (db[k], V (-36.0f), V (24.0f)) * 0.11512925f))
-                       * v.invCeiling;
+            scale[k] = bandGainOfDb (db[k]) * v.invCeiling;
     }
     else
     {

@@ -78,7 +78,6 @@ inline Mask4 operator| (Mask4 a, Mask4 b) noexcept { return { _mm_or_ps (a.v, b.
 inline Mask4 operator!(Mask4 a) noexcept { return { _mm_xor_ps (a.v, _mm_castsi128_ps (_mm_set1_epi32 (-1))) }; }
 inline bool anyOf (Mask4 m) noexcept { return _mm_movemask_ps (m.v) != 0; }
 inline bool allOf (Mask4 m) noexcept { return _mm_movemask_ps (m.v) == 15; }
-inline int bitsOf (Mask4 m) noexcept { return _mm_movemask_ps (m.v); }
 
 struct Float4
 {
@@ -193,7 +192,6 @@ inline Mask4 operator| (Mask4 a, Mask4 b) noexcept { return { { a.m[0] || b.m[0]
 inline Mask4 operator!(Mask4 a) noexcept { return { { ! a.m[0], ! a.m[1], ! a.m[2], ! a.m[3] } }; }
 inline bool anyOf (Mask4 m) noexcept { return m.m[0] || m.m[1] || m.m[2] || m.m[3]; }
 inline bool allOf (Mask4 m) noexcept { return m.m[0] && m.m[1] && m.m[2] && m.m[3]; }
-inline int bitsOf (Mask4 m) noexcept { return (m.m[0] ? 1 : 0) | (m.m[1] ? 2 : 0) | (m.m[2] ? 4 : 0) | (m.m[3] ? 8 : 0); }
 
 struct Float4
 {

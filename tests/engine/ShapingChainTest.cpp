@@ -1,6 +1,6 @@
+#include "ShapingChain.h"
 #include "EngineFixtures.h"
 #include "Shapers.h"
-#include "ShapingChain.h"
 
 #include <gtest/gtest.h>
 
@@ -255,12 +255,12 @@ TEST (ShapingChain, clipCharacterAndCeiling)
     };
 
     const Case cases[] = {
-        { hardClip, 0.1f, 0.5f, 1.0f },          //
-        { hardClip, 0.1f, -0.05f, -0.5f },       //
-        { softClip, 0.5f, 0.5f, 0.76159416f },   // tanh(1)
-        { tapeClip, 2.0f, 2.0f, 0.70710678f },   //
-        { tubeClip, 1.0f, 1.0f, 0.59017282f },   //
-        { softClip, 0.1f, 2.0f, 1.0f },          // tanh(20)
+        { hardClip, 0.1f, 0.5f, 1.0f },        //
+        { hardClip, 0.1f, -0.05f, -0.5f },     //
+        { softClip, 0.5f, 0.5f, 0.76159416f }, // tanh(1)
+        { tapeClip, 2.0f, 2.0f, 0.70710678f }, //
+        { tubeClip, 1.0f, 1.0f, 0.59017282f }, //
+        { softClip, 0.1f, 2.0f, 1.0f },        // tanh(20)
     };
 
     for (const auto& c : cases)

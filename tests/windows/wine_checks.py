@@ -320,6 +320,15 @@ class State(unittest.TestCase):
     def test_linux_chunk_restores_in_the_windows_build(self):
         self.save_and_restore(run_linux, run_windows, "from-linux")
 
+    def test_both_builds_save_the_same_chunk_for_the_same_edits(self):
+        windows_chunk, linux_chunk = work_file("state-same-windows.state"), work_file("state-same-linux.state")
+        windows = run_windows(self.EDITS, [("--save-state", windows_chunk)])
+        linux = run_linux(self.EDITS, [("--save-state", linux_chunk)])
+        self.assertEqual(windows.code, 0, windows.describe())
+        self.assertEqual(linux.code, 0, linux.describe())
+        with open(windows_chunk, "rb") as w, open(linux_chunk, "rb") as l:
+            self.assertEqual(w.read(), l.read())
+
     def test_unreadable_chunk_leaves_the_windows_build_at_its_defaults(self):
         chunk, wav = work_file("state-garbage.state"), work_file("state-garbage.wav")
         with open(chunk, "wb") as f:

@@ -17,9 +17,7 @@ fi
 
 scripts/build-windows.sh
 
-started=$SECONDS
 python3 tests/windows/wine_checks.py \
     --linux-host "$linux_host" --linux-bundle "$linux_bundle" \
     --windows-host build-win/bin/vuru-host.exe --windows-bundle "$windows_bundle" \
     --work build-win/wine-checks --wine-prefix build-win/wine
-echo "[test-windows] Wine checks took $((SECONDS - started)) s"

@@ -21,6 +21,7 @@ import shutil
 import struct
 import subprocess
 import sys
+import time
 import unittest
 
 OUR_PARAMETERS = 444
@@ -371,12 +372,14 @@ def main():
     if not os.path.isdir(os.path.join(config.wine_env["WINEPREFIX"], "drive_c", "windows", "system32")):
         subprocess.run(["wineboot", "--init"], env=config.wine_env, check=True, capture_output=True, timeout=300)
 
+    started = time.monotonic()
     suite = unittest.defaultTestLoader.loadTestsFromModule(sys.modules[__name__])
-    result = unittest.TextTestRunner(verbosity=2).run(suite)
+    result = unittest.TextTestRunner(stream=sys.stdout, verbosity=2).run(suite)
     subprocess.run(["wineserver", "-k"], env=config.wine_env, capture_output=True)
 
+    print(f"Wine checks took {time.monotonic() - started:.0f} s", flush=True)
     failed = len(result.failures) + len(result.errors) + len(result.unexpectedSuccesses)
-    print(f"wine: {result.testsRun - failed - len(result.skipped)} passed, {failed} failed")
+    print(f"wine: {result.testsRun - failed - len(result.skipped)} passed, {failed} failed", flush=True)
     return 0 if failed == 0 and result.testsRun > 0 else 1
 
 

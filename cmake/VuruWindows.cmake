@@ -36,3 +36,6 @@ target_link_libraries(vuru_windows_libs INTERFACE
 # The plug-in DLL and the host carry their C and C++ runtimes and winpthreads
 # inside: they import only Windows system DLLs.
 add_link_options(-static -static-libgcc -static-libstdc++)
+
+# Release builds carry no debug information; their symbol tables only double the size.
+add_link_options($<$<CONFIG:Release>:-s>)

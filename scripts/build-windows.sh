@@ -92,7 +92,7 @@ build_image_libraries() {
         -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF -DPNG_FRAMEWORK=OFF >/dev/null
     cmake --build "$deps/build/png" -j"$jobs" --target install >/dev/null
 
-    tr '\n' ' ' <"$deps/versions.new" >"$deps/versions"
+    paste -sd ';' "$deps/versions.new" >"$deps/versions"
     rm "$deps/versions.new"
 }
 

@@ -2,7 +2,7 @@
 # Builds the Windows x64 VST3 and vuru-host.exe (scripts/build-windows.sh) and
 # checks them under Wine against the Linux build in ./build: identity, the
 # parameter list, rendered notes and state chunks moved between the two.
-# Builds the Linux host and bundle first when they are missing.
+# Brings the Linux host and bundle up to date first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,10 +10,8 @@ linux_host=build/bin/vuru-host
 linux_bundle="build/OmbrelVuru_artefacts/Release/VST3/Ombrel Vuru.vst3"
 windows_bundle="build-win/OmbrelVuru_artefacts/Release/VST3/Ombrel Vuru.vst3"
 
-if [ ! -x "$linux_host" ] || [ ! -d "$linux_bundle" ]; then
-    scripts/install-deps.sh
-    scripts/build.sh --target vuru_host OmbrelVuru_VST3
-fi
+scripts/install-deps.sh
+scripts/build.sh --target vuru_host OmbrelVuru_VST3 >/dev/null
 
 scripts/build-windows.sh
 

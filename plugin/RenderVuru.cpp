@@ -74,6 +74,8 @@ juce::AudioBuffer<float> Processor::renderVuru (int target, int presetRow, int m
     if (maxSamples > 0 && maxSamples < numSamples)
         numSamples = maxSamples;
 
+    // Same floating-point mode as the audio callback, so a render equals what a note plays.
+    juce::ScopedNoDenormals noDenormals;
     juce::AudioBuffer<float> result (1, numSamples);
     auto voice = std::make_unique<VuruVoice>();
     startVoice (*voice, lanes, samples, count, std::exp2 ((float) (note - defaultNote) / 12.0f), 1.0f);

@@ -32,6 +32,7 @@ TOLERANCE = 1e-4
 MINGW_RUNTIME = re.compile(r"^(libstdc\+\+|libgcc|libwinpthread|libgomp|libssp|libz|zlib|libpng|libjpeg)", re.I)
 
 config = None
+differences = {}  # largest Windows-against-Linux difference of each compared render
 
 
 # --- WAV files -------------------------------------------------------------------------
@@ -261,7 +262,7 @@ class Render(unittest.TestCase):
         for wav in (windows, linux):
             self.assertEqual((wav.rate, wav.channels, wav.frames), (rate, channels, frames))
         self.assertGreater(peak(linux), 0.05, "the Linux render is silent")
-        difference = max_difference(windows, linux)
+        difference = differences[self.id().split(".")[-1]] = max_difference(windows, linux)
         self.assertLessEqual(difference, TOLERANCE, f"largest difference {difference}")
         for c in range(1, channels):
             self.assertEqual(windows.channel(c), windows.channel(0), "channels differ")
@@ -307,7 +308,7 @@ class State(unittest.TestCase):
         saved_audio, restored_audio = read_float_wav(saved_wav), read_float_wav(restored_wav)
         self.assertEqual(restored_audio.frames, saved_audio.frames)
         self.assertGreater(peak(restored_audio), 0.05)
-        difference = max_difference(restored_audio, saved_audio)
+        difference = differences["state-" + tag] = max_difference(restored_audio, saved_audio)
         self.assertLessEqual(difference, TOLERANCE, f"largest difference {difference}")
 
         # The chunk carried the edits: without it the note sounds different.
@@ -337,7 +338,7 @@ class State(unittest.TestCase):
         run = run_windows(self.NOTE, [("--load-state", chunk), ("--render", wav)])
         self.assertEqual(run.code, 0, run.describe())
         self.assertEqual(self.default_run.code, 0, self.default_run.describe())
-        difference = max_difference(read_float_wav(wav), read_float_wav(self.default_wav))
+        difference = differences["unreadable-chunk"] = max_difference(read_float_wav(wav), read_float_wav(self.default_wav))
         self.assertLessEqual(difference, TOLERANCE, f"largest difference {difference}")
 
 
@@ -377,6 +378,8 @@ def main():
     result = unittest.TextTestRunner(stream=sys.stdout, verbosity=2).run(suite)
     subprocess.run(["wineserver", "-k"], env=config.wine_env, capture_output=True)
 
+    for name, difference in differences.items():
+        print(f"largest difference, {name}: {difference:.3g}")
     print(f"Wine checks took {time.monotonic() - started:.0f} s", flush=True)
     failed = len(result.failures) + len(result.errors) + len(result.unexpectedSuccesses)
     print(f"wine: {result.testsRun - failed - len(result.skipped)} passed, {failed} failed", flush=True)

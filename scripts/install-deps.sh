@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs everything the build and the tests need on Debian 12 (bookworm).
+# With --windows, also what the Windows cross build and its Wine test need.
 set -euo pipefail
 
 packages=(
@@ -8,6 +9,10 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     sox xvfb xauth
 )
+
+if [ "${1:-}" = "--windows" ]; then
+    packages+=(g++-mingw-w64-x86-64 libz-mingw-w64-dev wine wine64 dpkg-dev xz-utils)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -13,3 +13,6 @@ cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Release -DVURU_SANITIZE=thread \
 cmake --build build-tsan -j"${VURU_JOBS:-$(nproc)}" --target vuru_concurrency_tests
 TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tests/concurrency/tsan.supp" \
     build-tsan/tests/vuru_concurrency_tests
+
+# The Windows x64 build, cross-compiled and checked under Wine against the Linux build.
+scripts/test-windows.sh

@@ -8,6 +8,8 @@ packages=(
     juce-modules-source
     libgtest-dev libgmock-dev libbenchmark-dev
     sox xvfb xauth
+    clang libclang-rt-14-dev
+    ardour
 )
 
 if [ "${1:-}" = "--windows" ]; then

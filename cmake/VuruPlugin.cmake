@@ -1,6 +1,11 @@
 # The plug-in: one shared-code library (our sources plus the JUCE modules, compiled
 # once) that the VST3, the standalone app, the tests and the benchmarks all link.
 
+set(vuru_formats VST3)
+if(VURU_BUILD_STANDALONE)
+    list(APPEND vuru_formats Standalone)
+endif()
+
 juce_add_plugin(OmbrelVuru
     PRODUCT_NAME "Ombrel Vuru"
     COMPANY_NAME "Ombrel Audio"
@@ -14,7 +19,7 @@ juce_add_plugin(OmbrelVuru
     EDITOR_WANTS_KEYBOARD_FOCUS TRUE
     VST3_CATEGORIES Instrument Drum
     COPY_PLUGIN_AFTER_BUILD FALSE
-    FORMATS VST3 Standalone)
+    FORMATS ${vuru_formats})
 
 # Each subsystem folder adds its own sources to the shared code.
 foreach(subsystem plugin presets wav theme editor)
@@ -46,6 +51,10 @@ target_link_libraries(OmbrelVuru
         juce::juce_dsp
     PUBLIC
         ombrel_engine)
+
+if(TARGET vuru_windows_libs)
+    target_link_libraries(OmbrelVuru PRIVATE vuru_windows_libs)
+endif()
 
 # Consumers of the shared code (tests, benchmarks) see the module headers this way,
 # as JUCE's own format wrappers do.

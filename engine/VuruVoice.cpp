@@ -19,6 +19,11 @@ void VuruVoice::reset() noexcept
     velocityGain = 1.0f;
     lengthMs = 0.0f;
     sourceCount = 0;
+    lanes = SourceLanes<Float4> {};
+    preparedRate = 0.0f;
+    blockPosition = 0;
+    blockLength = 0;
+    morphCache = MorphCache {};
 }
 
 void startVoice (VuruVoice& voice, const SourceSettings* settings, WaveSamplePtr* samples, int sourceCount, float pitchFactor,
@@ -37,34 +42,110 @@ void startVoice (VuruVoice& voice, const SourceSettings* settings, WaveSamplePtr
     }
 }
 
+namespace
+{
+    /** Renders the next block of the lanes into the voice. */
+    void renderNextBlock (VuruVoice& v, float sampleRate) noexcept
+    {
+        // The per-note values are computed once, at the first sample (the rate
+        // is only known here); the running state starts from the fresh states.
+        if (v.preparedRate != sampleRate)
+        {
+            prepareSourceLanes (v.lanes, v.settings, v.states, v.sourceCount, sampleRate, v.pitchFactor);
+
+            if (v.preparedRate == 0.0f)
+                loadRunningState (v.lanes, v.states);
+
+            v.preparedRate = sampleRate;
+        }
+
+        // The block's samples at the times the voice will reach sample by sample.
+        float times[maxBlockSamples];
+        float t = v.elapsedMs;
+
+        for (auto& time : times)
+        {
+            time = t;
+            t = t + 1000.0f / sampleRate;
+        }
+
+        Float4 block[maxBlockSamples];
+        renderSourceBlock (v.lanes, v.states, times, maxBlockSamples, sampleRate, block);
+
+        for (int k = 0; k < maxBlockSamples; ++k)
+            block[k].store (v.laneBlock[k]);
+
+        v.blockPosition = 0;
+        v.blockLength = maxBlockSamples;
+    }
+
+    /** The four lanes' next sample (lanes without a source read 0). */
+    inline const float* nextLanes (VuruVoice& v, float sampleRate) noexcept
+    {
+        if (v.blockPosition >= v.blockLength || v.preparedRate != sampleRate)
+            renderNextBlock (v, sampleRate);
+
+        return v.laneBlock[v.blockPosition++];
+    }
+} // namespace
+
+void renderLanes (VuruVoice& v, float sampleRate, float* out) noexcept
+{
+    if (v.sourceCount <= 0)
+        return;
+
+    const float* lanes = nextLanes (v, sampleRate);
+
+    for (int i = 0; i < v.sourceCount; ++i)
+        out[i] = lanes[i];
+}
+
 float voiceSample (VuruVoice& v, const GlobalSettings& g, float sampleRate, int mask, float returnBlend) noexcept
 {
     if (v.elapsedMs >= v.lengthMs)
         return 0.0f;
 
     const float t = v.elapsedMs;
+    const float* s = nextLanes (v, sampleRate);
     float c;
 
     if (v.sourceCount == 1)
     {
-        c = renderSource (v.states[0], v.settings[0], t, sampleRate, v.pitchFactor);
+        c = s[0];
     }
     else
     {
-        const float k = std::exp (g[gp::crossoverHz] * -6.28318530717958647692f / sampleRate);
-        float s[VuruVoice::maxLanes] {};
-        float low[VuruVoice::maxLanes] {};
+        auto& cache = v.morphCache;
 
-        for (int i = 0; i < v.sourceCount; ++i)
+        if (cache.crossoverHz != g[gp::crossoverHz] || cache.sampleRate != sampleRate)
         {
-            s[i] = renderSource (v.states[i], v.settings[i], t, sampleRate, v.pitchFactor);
-            v.crossoverLow[i] = v.crossoverLow[i] + (s[i] - v.crossoverLow[i]) * (1.0f - k);
-            low[i] = v.crossoverLow[i];
+            const float k = std::exp (g[gp::crossoverHz] * -6.28318530717958647692f / sampleRate);
+            cache.crossoverHz = g[gp::crossoverHz];
+            cache.sampleRate = sampleRate;
+            cache.crossoverMix = 1.0f - k;
         }
 
-        const auto main = morphBlend (g[gp::morph], v.sourceCount, mask, returnBlend);
+        // Each lane's low band, all four at once (lanes without a source stay at 0).
+        const Float4 previousLow = Float4::load (v.crossoverLow);
+        (previousLow + (Float4::load (s) - previousLow) * cache.crossoverMix).store (v.crossoverLow);
+        const float* low = v.crossoverLow;
+
         const float lowPosition = g[gp::splitMorph] > 0.5f ? g[gp::lowMorph] : g[gp::morph];
-        const auto lowBand = morphBlend (lowPosition, v.sourceCount, mask, returnBlend);
+
+        if (cache.position != g[gp::morph] || cache.lowPosition != lowPosition || cache.returnBlend != returnBlend
+            || cache.mask != mask || cache.count != v.sourceCount)
+        {
+            cache.main = morphBlend (g[gp::morph], v.sourceCount, mask, returnBlend);
+            cache.low = morphBlend (lowPosition, v.sourceCount, mask, returnBlend);
+            cache.position = g[gp::morph];
+            cache.lowPosition = lowPosition;
+            cache.returnBlend = returnBlend;
+            cache.mask = mask;
+            cache.count = v.sourceCount;
+        }
+
+        const auto& main = cache.main;
+        const auto& lowBand = cache.low;
 
         const int i0 = main.first, i1 = main.second, j0 = lowBand.first, j1 = lowBand.second;
         const float f = main.fraction, gl = lowBand.fraction;

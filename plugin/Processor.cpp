@@ -85,20 +85,30 @@ int Processor::includedMask() const noexcept
     return mask != 0 ? mask : 1;
 }
 
-void Processor::readSourceValues (int source, SourceSettings& destination) const noexcept
+WaveSamplePtr Processor::readLane (int source, SourceSettings& destination) const noexcept
 {
+    auto sample = sourceSamples[(size_t) source].load();
+
     for (size_t i = 0; i < destination.size(); ++i)
         destination[i] = sourceParams[(size_t) source][i]->load (std::memory_order_relaxed);
+
+    // A WAV source lasts as long as its WAV duration.
+    if (sample != nullptr)
+        destination[sp::duration] = destination[sp::wavDuration];
+
+    return sample;
+}
+
+void Processor::readPresetLane (int preset, SourceSettings& destination) noexcept
+{
+    for (int i = 0; i < numSourceParameters; ++i)
+        destination[(size_t) i] = defaultParameterValue (preset, i);
 }
 
 SourceSettings Processor::currentSourceSettings (int source) const noexcept
 {
     SourceSettings settings;
-    readSourceValues (source, settings);
-
-    if (loadSourceSample (source) != nullptr)
-        settings[sp::duration] = settings[sp::wavDuration];
-
+    readLane (source, settings);
     return settings;
 }
 
@@ -181,21 +191,9 @@ void Processor::startNote (int note, float velocity, int code, const GlobalSetti
     for (int n = 0; n < count; ++n)
     {
         if (code < previewFactoryPreset)
-        {
-            const int source = firstSource + n;
-            samples[n] = sourceSamples[(size_t) source].load();
-            readSourceValues (source, lanes[n]);
-
-            if (samples[n] != nullptr)
-                lanes[n][sp::duration] = lanes[n][sp::wavDuration];
-        }
+            samples[n] = readLane (firstSource + n, lanes[n]);
         else
-        {
-            const int preset = juce::jlimit (0, 15, code - previewFactoryPreset);
-
-            for (int i = 0; i < numSourceParameters; ++i)
-                lanes[n][(size_t) i] = defaultParameterValue (preset, i);
-        }
+            readPresetLane (code - previewFactoryPreset, lanes[n]);
     }
 
     if (clickSolo || gritSolo)

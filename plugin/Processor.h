@@ -178,7 +178,11 @@ private:
     float morphPositionOnTimeline (float u, int mask) const noexcept;
     void startNote (int note, float velocity, int code, const ombrel::GlobalSettings& globals) noexcept;
     void resetVoices() noexcept;
-    void readSourceValues (int source, ombrel::SourceSettings& destination) const noexcept;
+    /** A source's current values and sample, with WAV duration as Duration for a WAV source. */
+    ombrel::WaveSamplePtr readLane (int source, ombrel::SourceSettings& destination) const noexcept;
+
+    /** A factory preset's full settings (the row is clamped to 0 … 15). */
+    static void readPresetLane (int preset, ombrel::SourceSettings& destination) noexcept;
 
     std::atomic<int> lastNote { defaultNote };
     std::atomic<int> previewRequest { -1 };

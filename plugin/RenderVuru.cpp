@@ -25,18 +25,9 @@ juce::AudioBuffer<float> Processor::renderVuru (int target, int presetRow, int m
     for (int n = 0; n < count; ++n)
     {
         if (presetRow < 0)
-        {
-            samples[n] = loadSourceSample (firstSource + n);
-            readSourceValues (firstSource + n, lanes[n]);
-
-            if (samples[n] != nullptr)
-                lanes[n][sp::duration] = lanes[n][sp::wavDuration];
-        }
+            samples[n] = readLane (firstSource + n, lanes[n]);
         else
-        {
-            for (int i = 0; i < numSourceParameters; ++i)
-                lanes[n][(size_t) i] = defaultParameterValue (presetRow, i);
-        }
+            readPresetLane (presetRow, lanes[n]);
     }
 
     auto globals = currentGlobals();
@@ -83,6 +74,8 @@ juce::AudioBuffer<float> Processor::renderVuru (int target, int presetRow, int m
     if (maxSamples > 0 && maxSamples < numSamples)
         numSamples = maxSamples;
 
+    // Same floating-point mode as the audio callback, so a render equals what a note plays.
+    juce::ScopedNoDenormals noDenormals;
     juce::AudioBuffer<float> result (1, numSamples);
     auto voice = std::make_unique<VuruVoice>();
     startVoice (*voice, lanes, samples, count, std::exp2 ((float) (note - defaultNote) / 12.0f), 1.0f);

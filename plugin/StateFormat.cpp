@@ -60,24 +60,16 @@ void addWaveSamplesToXml (Processor& processor, juce::XmlElement& root)
         if (sample == nullptr)
             continue;
 
-        juce::MemoryBlock bytes (sample->samples.size() * sizeof (float));
-        auto* out = static_cast<char*> (bytes.getData());
+        // Little-endian 32-bit floats, one per frame.
+        juce::MemoryOutputStream bytes (sample->samples.size() * sizeof (float));
 
         for (const float v : sample->samples)
-        {
-            uint32_t bits;
-            std::memcpy (&bits, &v, sizeof (bits));
-            out[0] = (char) (bits & 0xff);
-            out[1] = (char) ((bits >> 8) & 0xff);
-            out[2] = (char) ((bits >> 16) & 0xff);
-            out[3] = (char) ((bits >> 24) & 0xff);
-            out += 4;
-        }
+            bytes.writeFloat (v);
 
         auto* child = root.createNewChildElement (waveTag (source));
         child->setAttribute ("name", juce::String::fromUTF8 (sample->name.c_str()));
         child->setAttribute ("rate", (double) sample->sampleRate);
-        child->addTextElement (juce::Base64::toBase64 (bytes.getData(), bytes.getSize()));
+        child->addTextElement (juce::Base64::toBase64 (bytes.getData(), bytes.getDataSize()));
     }
 }
 

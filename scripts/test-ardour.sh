@@ -6,6 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+scripts/install-deps.sh --test
 build="${1:-build}"
 bundle="$build/OmbrelVuru_artefacts/Release/VST3/Ombrel Vuru.vst3"
 host="$build/bin/vuru-host"

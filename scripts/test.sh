@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 # Each step reports its wall time, so that CI's budget can be watched.
 step() { local start=$SECONDS; "$@"; echo "ci-time: $1 $((SECONDS - start)) s"; }
 
-step scripts/install-deps.sh
+step scripts/install-deps.sh --test
 step scripts/build.sh
 step ctest --test-dir build --no-tests=error --output-on-failure -j"${VURU_JOBS:-$(nproc)}"
 
@@ -17,3 +17,6 @@ step scripts/test-ardour.sh build
 # run of every fuzz target.
 step scripts/test-sanitizers.sh
 step scripts/fuzz-smoke.sh
+
+# The Windows x64 build, cross-compiled and checked under Wine against the Linux build.
+step scripts/test-windows.sh

@@ -115,11 +115,28 @@ bool parseOptions (const juce::StringArray& args, Options& o)
     return o.blockSize > 0 && o.sampleRate > 0 && (o.channels == 1 || o.channels == 2) && o.stressBlocks >= 0;
 }
 
+/** The file JUCE's VST3 hosting opens for a bundle. */
+juce::File pluginModule (const juce::File& bundle)
+{
+   #if JUCE_WINDOWS
+    // On Windows JUCE opens the DLL inside the bundle; given the bundle folder it finds nothing.
+    if (bundle.isDirectory())
+    {
+        const auto dll = bundle.getChildFile ("Contents").getChildFile ("x86_64-win").getChildFile (bundle.getFileName());
+
+        if (dll.existsAsFile())
+            return dll;
+    }
+   #endif
+
+    return bundle;
+}
+
 std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const Options& o, juce::PluginDescription& description)
 {
     juce::VST3PluginFormat format;
     juce::OwnedArray<juce::PluginDescription> found;
-    format.findAllTypesForFile (found, o.plugin.getFullPathName());
+    format.findAllTypesForFile (found, pluginModule (o.plugin).getFullPathName());
 
     if (found.isEmpty())
     {

@@ -247,8 +247,10 @@ TEST (WavBody, GoesSilentPastItsLastSampleWhileTheSourceRuns)
     const auto out = renderSamples (p, test::constantWave (0.5f, 20), 40);
 
     EXPECT_NEAR (out[19], 0.5f, 1e-6f); // the last sample, read with itself as the second point
+    // Silence from then on, but for the 18 kHz low-pass letting go of the last value
+    // (its coefficient is 7e−7 at the test rate).
     for (size_t n = 20; n < out.size(); ++n)
-        EXPECT_EQ (out[n], 0.0f) << n;
+        EXPECT_NEAR (out[n], 0.0f, 1e-6f) << n;
 }
 
 TEST (WavBody, InterpolationClampsAtTheLastSample)
@@ -260,5 +262,5 @@ TEST (WavBody, InterpolationClampsAtTheLastSample)
     EXPECT_NEAR (out[17], 0.5f, 1e-6f);  // position 8.5: half-way from 0.1 to 0.9
     EXPECT_NEAR (out[18], 0.9f, 1e-6f);  // position 9
     EXPECT_NEAR (out[19], 0.9f, 1e-6f);  // position 9.5: no sample 10
-    EXPECT_EQ (out[20], 0.0f);           // position 10: past the end
+    EXPECT_NEAR (out[20], 0.0f, 1e-6f);  // position 10: past the end
 }

@@ -76,6 +76,24 @@ protected:
     }
 };
 
+/** Normalised values of all parameters, in host order. */
+inline std::vector<float> allParameterValues (const Processor& p)
+{
+    std::vector<float> values;
+    for (auto* param : p.getParameters())
+        values.push_back (param->getValue());
+    return values;
+}
+
+/** The 105 raw values of one source. */
+inline std::vector<float> sourceValues (const Processor& p, int source)
+{
+    std::vector<float> values;
+    for (int i = 0; i < ombrel::numSourceParameters; ++i)
+        values.push_back (p.getParameterValue (ombrel::ParameterIds::source (source, i)));
+    return values;
+}
+
 inline ombrel::WaveSamplePtr makeWave (float value, int frames, float rate = 48000.0f)
 {
     auto w = std::make_shared<ombrel::WaveSample>();

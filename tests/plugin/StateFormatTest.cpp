@@ -42,14 +42,6 @@ std::unique_ptr<juce::XmlElement> documentWithWave (const juce::String& rate, co
     wave->addTextElement (text);
     return xml;
 }
-
-std::vector<float> parameterValues (const Processor& p)
-{
-    std::vector<float> values;
-    for (auto* param : p.getParameters())
-        values.push_back (param->getValue());
-    return values;
-}
 } // namespace
 
 TEST (StateFormat, ChunkIsMagicLengthSingleLineXmlAndATerminator)
@@ -88,7 +80,7 @@ TEST (StateFormat, ParametersAndPropertiesRoundTrip)
     Processor b;
     restore (b, saveState (a));
 
-    EXPECT_EQ (parameterValues (b), parameterValues (a));
+    EXPECT_EQ (allParameterValues (b), allParameterValues (a));
     EXPECT_EQ ((int) b.parameters.state.getProperty ("presetC"), 9);
     EXPECT_EQ ((int) b.parameters.state.getProperty ("favouriteKicks"), 1234);
 }
@@ -264,12 +256,12 @@ TEST (StateFormat, UnusableChunksChangeNothing)
         setParameter (p, "g0", 0.9f);
         p.flushParameters();
         p.installSourceSample (3, makeWave (0.5f, 10));
-        const auto values = parameterValues (p);
+        const auto values = allParameterValues (p);
         const bool couldUndo = p.undoManager.canUndo();
 
         restore (p, bad[i]);
 
-        EXPECT_EQ (parameterValues (p), values) << "chunk " << i;
+        EXPECT_EQ (allParameterValues (p), values) << "chunk " << i;
         EXPECT_NE (p.loadSourceSample (3), nullptr) << "chunk " << i;
         EXPECT_EQ (p.undoManager.canUndo(), couldUndo) << "chunk " << i;
     }

@@ -6,14 +6,6 @@ using namespace vurutest;
 
 namespace
 {
-std::vector<float> sourceValues (const Processor& p, int source)
-{
-    std::vector<float> v;
-    for (int i = 0; i < numSourceParameters; ++i)
-        v.push_back (p.getParameterValue (ParameterIds::source (source, i)));
-    return v;
-}
-
 bool nearlyEqual (float a, float b)
 {
     return std::abs (a - b) <= 1e-3f * std::max (1.0f, std::abs (b));

@@ -20,14 +20,6 @@ protected:
     }
 
     void TearDown() override { folder.deleteRecursively(); }
-
-    static std::vector<float> values (const Processor& p)
-    {
-        std::vector<float> v;
-        for (auto* param : p.getParameters())
-            v.push_back (param->getValue());
-        return v;
-    }
 };
 } // namespace
 
@@ -67,7 +59,7 @@ TEST_F (SetupFiles, WavsTravelAndOneUndoRestoresEverything)
     p.parameters.state.setProperty ("favouriteKicks", 5, nullptr);
     p.parameters.state.setProperty ("presetB", 9, nullptr);
     p.flushParameters();
-    const auto before = values (p);
+    const auto before = allParameterValues (p);
 
     ASSERT_TRUE (loadSetupFile (p, file));
     EXPECT_EQ (p.loadSourceSample (0), nullptr);
@@ -84,7 +76,7 @@ TEST_F (SetupFiles, WavsTravelAndOneUndoRestoresEverything)
     EXPECT_EQ (p.loadSourceSample (0), heldWave);
     EXPECT_EQ (p.loadSourceSample (1), nullptr);
     EXPECT_EQ (p.loadSourceSample (3), nullptr);
-    EXPECT_EQ (values (p), before);
+    EXPECT_EQ (allParameterValues (p), before);
 }
 
 TEST_F (SetupFiles, ValuesAreSnappedSkippedOrBackFilled)
@@ -129,13 +121,13 @@ TEST_F (SetupFiles, UnusableFilesChangeNothing)
     p.installSourceSample (2, makeWave (0.5f, 10));
     setParameter (p, "g0", 0.1f);
     p.flushParameters();
-    const auto before = values (p);
+    const auto before = allParameterValues (p);
     const auto description = p.undoManager.getUndoDescription();
 
     for (const auto& file : { notXml, otherRoot, folder.getChildFile ("missing.ombrelkick") })
     {
         EXPECT_FALSE (loadSetupFile (p, file)) << file.getFileName();
-        EXPECT_EQ (values (p), before);
+        EXPECT_EQ (allParameterValues (p), before);
         EXPECT_NE (p.loadSourceSample (2), nullptr);
         EXPECT_EQ (p.undoManager.getUndoDescription(), description);
     }

@@ -13,14 +13,6 @@ protected:
     Processor processor;
     juce::TemporaryFile temp { ".wav" };
     juce::File file = temp.getFile();
-
-    std::vector<float> sourceValues (int source) const
-    {
-        std::vector<float> v;
-        for (int i = 0; i < numSourceParameters; ++i)
-            v.push_back (processor.getParameterValue (ParameterIds::source (source, i)));
-        return v;
-    }
 };
 } // namespace
 
@@ -48,7 +40,7 @@ TEST_F (WavImport, SetsTheWavDefaultsAndUndoesInOneStep)
     setParameter (processor, "c0", 80.0f);
     setParameter (processor, "c29", 50.0f);
     processor.flushParameters();
-    const auto before = sourceValues (2);
+    const auto before = sourceValues (processor, 2);
 
     // A 250 ms file made by sox, an independent writer: stereo 16-bit at 44.1 kHz.
     int exitCode = -1;
@@ -67,7 +59,7 @@ TEST_F (WavImport, SetsTheWavDefaultsAndUndoesInOneStep)
     EXPECT_EQ (processor.undoManager.getUndoDescription(), "Load WAV");
     processor.undoManager.undo();
     EXPECT_EQ (processor.loadSourceSample (2), nullptr);
-    EXPECT_EQ (sourceValues (2), before);
+    EXPECT_EQ (sourceValues (processor, 2), before);
 }
 
 TEST_F (WavImport, TheThirtySecondLimit)
@@ -129,7 +121,7 @@ TEST_F (WavImport, RefusesWhatItCannotUseAndChangesNothing)
     processor.installSourceSample (3, makeWave (0.5f, 10));
     setParameter (processor, "d3", 300.0f);
     processor.flushParameters();
-    const auto values = sourceValues (3);
+    const auto values = sourceValues (processor, 3);
     const auto description = processor.undoManager.getUndoDescription();
 
     for (const auto& c : cases)
@@ -137,7 +129,7 @@ TEST_F (WavImport, RefusesWhatItCannotUseAndChangesNothing)
         file.replaceWithData (c.bytes.getData(), c.bytes.getSize());
         EXPECT_EQ (loadWavIntoSource (processor, 3, file), c.message) << c.what;
         EXPECT_EQ (processor.loadSourceSample (3)->samples.size(), 10u) << c.what;
-        EXPECT_EQ (sourceValues (3), values) << c.what;
+        EXPECT_EQ (sourceValues (processor, 3), values) << c.what;
         EXPECT_EQ (processor.undoManager.getUndoDescription(), description) << c.what;
     }
 

@@ -1,0 +1,181 @@
+#include "engine/FactorySettings.h"
+#include "engine/ReferenceRender.h"
+
+#include "VuruVoice.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+/*  Cost of sounding kicks as a fraction of one core in real time at 48 kHz
+    (the "realtime" counter: seconds of CPU per second of audio).
+
+    DefaultKick: one voice of the fresh instrument (sources A–D morphed, four
+    lanes, default settings), over the whole kick or over its first 180 ms,
+    where all four lanes sound.
+    WorstCase: twelve voices of four lanes each with every stage on (three drive
+    stages, EQ, four gain bands, click, grit), with the default shapers or with
+    four different shapers per stage.
+    The "Reference" variants run the straightforward per-sample form of the same
+    lanes (no morph) for comparison.
+*/
+
+using namespace ombrel;
+
+namespace
+{
+constexpr float rate = 48000.0f;
+
+GlobalSettings defaultGlobals()
+{
+    return { 0.25f, 0.65f, 150.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f, 0.8f, 0.0f };
+}
+
+std::vector<SourceSettings> defaultLanes()
+{
+    return { test::factorySettings (0), test::factorySettings (1), test::factorySettings (2), test::factorySettings (3) };
+}
+
+void setStage (SourceSettings& p, int stage, float amount, float decayMs, int style)
+{
+    const int amountIndex[] = { sp::drive, sp::drive2, sp::drive3 };
+    const int decayIndex[] = { sp::driveDecay, sp::driveDecay2, sp::driveDecay3 };
+    const int styleIndex[] = { sp::driveStyle, sp::driveStyle2, sp::driveStyle3 };
+    p[(size_t) amountIndex[stage]] = amount;
+    p[(size_t) decayIndex[stage]] = decayMs;
+    p[(size_t) styleIndex[stage]] = (float) style;
+}
+
+/** Every stage on. With `mixedStyles` each stage's lanes use four different
+    shapers and two clip characters, so every stage evaluates four curves.
+*/
+std::vector<SourceSettings> worstCaseLanes (bool mixedStyles)
+{
+    std::vector<SourceSettings> lanes;
+    const int mixed[4][3] = { { 0, 3, 11 }, { 4, 5, 8 }, { 11, 0, 3 }, { 3, 11, 4 } };
+    const int plain[4][3] = {};
+    const auto& styles = mixedStyles ? mixed : plain;
+
+    for (int lane = 0; lane < 4; ++lane)
+    {
+        auto p = test::factorySettings (lane);
+        setStage (p, 0, 0.7f, 200.0f, styles[lane][0]);
+        setStage (p, 1, 0.5f, 400.0f, styles[lane][1]);
+        setStage (p, 2, 0.4f, 800.0f, styles[lane][2]);
+        p[sp::eqGain] = 6.0f;
+        p[sp::clipCharacter] = (float) (mixedStyles && lane == 1 ? 3 : 0);
+
+        const float bandTimes[] = { 20.0f, 80.0f, 160.0f, 300.0f };
+        for (int band = 0; band < 4; ++band)
+        {
+            const int base = band == 0 ? (int) sp::gainPointTime : (int) sp::gainPointTime2 + (band - 1) * 3;
+            p[(size_t) base] = bandTimes[band];
+            p[(size_t) base + 1] = band % 2 == 0 ? 6.0f : -4.0f;
+            p[(size_t) base + 2] = 60.0f;
+        }
+
+        p[sp::gritDuration] = 600.0f;
+        lanes.push_back (p);
+    }
+
+    return lanes;
+}
+
+void setRealtimeCounter (benchmark::State& state, double audioSecondsPerIteration)
+{
+    state.counters["realtime"] = benchmark::Counter (audioSecondsPerIteration,
+                                                     benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+/** Renders `numVoices` voices of the given lanes for `maxMs` (or until silent). */
+void renderVoices (benchmark::State& state, const std::vector<SourceSettings>& lanes, int numVoices, float maxMs)
+{
+    std::vector<std::unique_ptr<VuruVoice>> voices;
+    for (int v = 0; v < numVoices; ++v)
+        voices.push_back (std::make_unique<VuruVoice>());
+
+    const auto globals = defaultGlobals();
+    long long numSamples = 0;
+
+    for (auto _ : state)
+    {
+        for (auto& voice : voices)
+        {
+            WaveSamplePtr samples[VuruVoice::maxLanes];
+            startVoice (*voice, lanes.data(), samples, (int) lanes.size(), 1.0f, 1.0f);
+        }
+
+        const int length = (int) (std::min (voices[0]->lengthMs, maxMs) * rate / 1000.0f);
+        float sum = 0.0f;
+
+        for (int i = 0; i < length; ++i)
+            for (auto& voice : voices)
+                sum += voiceSample (*voice, globals, rate, 15, -1.0f);
+
+        benchmark::DoNotOptimize (sum);
+        numSamples = length;
+    }
+
+    setRealtimeCounter (state, (double) numSamples / rate);
+}
+
+void renderReference (benchmark::State& state, const std::vector<SourceSettings>& lanes, int numVoices, float maxMs)
+{
+    std::vector<test::reference::Source> sources ((size_t) numVoices * lanes.size());
+    float lengthMs = 0.0f;
+
+    for (const auto& p : lanes)
+        lengthMs = std::max (lengthMs, test::reference::sourceEnd (p));
+
+    const int length = (int) (std::min (lengthMs, maxMs) * rate / 1000.0f);
+
+    for (auto _ : state)
+    {
+        for (size_t s = 0; s < sources.size(); ++s)
+            test::reference::start (sources[s], lanes[s % lanes.size()], nullptr);
+
+        float sum = 0.0f;
+        float t = 0.0f;
+
+        for (int i = 0; i < length; ++i)
+        {
+            for (size_t s = 0; s < sources.size(); ++s)
+                sum += test::reference::sample (sources[s], lanes[s % lanes.size()], t, rate, 1.0f);
+
+            t += 1000.0f / rate;
+        }
+
+        benchmark::DoNotOptimize (sum);
+    }
+
+    setRealtimeCounter (state, (double) length / rate);
+}
+
+void DefaultKick (benchmark::State& state)
+{
+    renderVoices (state, defaultLanes(), 1, (float) state.range (0));
+}
+
+void DefaultKickReference (benchmark::State& state)
+{
+    renderReference (state, defaultLanes(), 1, (float) state.range (0));
+}
+
+void WorstCase (benchmark::State& state)
+{
+    renderVoices (state, worstCaseLanes (state.range (0) != 0), 12, 1.0e6f);
+}
+
+void WorstCaseReference (benchmark::State& state)
+{
+    renderReference (state, worstCaseLanes (state.range (0) != 0), 12, 1.0e6f);
+}
+} // namespace
+
+// Argument: the longest stretch rendered per kick, in ms (1000000 = the whole kick).
+BENCHMARK (DefaultKick)->Arg (1000000)->Arg (180)->Unit (benchmark::kMillisecond);
+BENCHMARK (DefaultKickReference)->Arg (1000000)->Arg (180)->Unit (benchmark::kMillisecond);
+// Argument: 0 = the default shapers ("Smooth", clip "Soft"), 1 = four shapers per stage.
+BENCHMARK (WorstCase)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (WorstCaseReference)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "ClickLayer.h"
+#include "GritLayer.h"
+#include "ShapingChain.h"
+
+#include <cstdint>
+
+namespace ombrel
+{
+struct SourceVoiceState;
+
+/** A five-point envelope followed along a note. The time only moves forward,
+    so each lane keeps the segment it is in and moves on when it passes its
+    end; the value is the same linear interpolation as envelope5.
+*/
+template <typename V>
+struct EnvelopeTrack
+{
+    static constexpr int lanes = laneCount<V>;
+
+    float start[lanes] {}; // current segment: start and end time, start level,
+    float end[lanes] {};   // length and level change
+    float level[lanes] {};
+    float span[lanes] {};
+    float invSpan[lanes] {};
+    float delta[lanes] {};
+    int segment[lanes] {};
+    float times[lanes][5] {};
+    float levels[lanes][5] {};
+};
+
+/** The body's and the source's own values for a note. */
+template <typename V>
+struct BodyParams
+{
+    V endMs;       // sourceEnd
+    V durationMs;  // Duration: the body length and time base of the envelopes
+    V pitchFallMs; // time constant of the glide
+    V glideSpanHz; // Start pitch − Fundamental
+    V fundamentalHz;
+    V invBodyTauMs;  // 1 / (Duration × Body decay)
+    V bodyDecayStep; // the body decay's ratio from one sample to the next
+    V tailFadeMs;
+    V fadeCurve;
+};
+
+/** One, two or four sources of a voice rendered together, one per lane: the
+    values each source keeps for the whole note and its running state.
+*/
+template <typename V>
+struct SourceLanes
+{
+    static constexpr int lanes = laneCount<V>;
+    using Mask = decltype (V() < V());
+
+    BodyParams<V> body;
+    ClickParams<V> click;
+    GritParams<V> grit;
+    ChainParams<V> chain;
+    EnvelopeTrack<V> pitchEnvelope, amplitudeEnvelope, driveEnvelope;
+    Mask active{};     // lanes that play a source
+    Mask bodyFadeOn{}; // lanes whose grit outlasts the body
+    float pitchFactor = 1.0f;
+    int count = 0;
+    bool anyWav = false, anyPitchPoints = false, anyBodyPoints = false, anyFadeCurve = false;
+    bool wavAtOwnSpeed[lanes] {}; // default pitch curve: the WAV plays at its own rate
+
+    // Running state.
+    V phase{};
+    V noiseSmooth{};
+    uint32_t noiseState[lanes] {};
+    ChainState<V> filters;
+    double samplePos[lanes] {};
+};
+
+/** Computes everything that stays fixed during the note for `count` sources
+    (their settings and started states, lane order). Lanes past `count` repeat
+    lane 0 and are never heard.
+*/
+template <typename V>
+void prepareSourceLanes (SourceLanes<V>& lanes, const SourceSettings* settings, const SourceVoiceState* states, int count,
+                         float sampleRate, float pitchFactor) noexcept;
+
+/** Takes the running state (phase, noise, filters, WAV position) from the states. */
+template <typename V>
+void loadRunningState (SourceLanes<V>& lanes, const SourceVoiceState* states) noexcept;
+
+/** Writes the running state back into the states. */
+template <typename V>
+void storeRunningState (const SourceLanes<V>& lanes, SourceVoiceState* states) noexcept;
+
+/** Every lane's output at the times timesMs[0 … numSamples−1] (at most
+    maxBlockSamples, one sample apart, in order) into out; 0 in lanes whose
+    source has ended. Each step of the render runs over the whole block, so
+    that the samples' independent work overlaps.
+*/
+template <typename V>
+void renderSourceBlock (SourceLanes<V>& lanes, const SourceVoiceState* states, const float* timesMs, int numSamples,
+                        float sampleRate, V* out) noexcept;
+
+} // namespace ombrel

@@ -183,6 +183,21 @@ juce::String textFromOutsideFile (const juce::File& file)
 
 std::unique_ptr<juce::XmlElement> parseOutsideXml (const juce::String& text)
 {
+    // A character reference must be "&#" digits ";" or "&#x" hex digits ";". The
+    // framework's parser refuses any other, but steps one character past the end of
+    // the text when the broken reference ends it, so it never gets to see one.
+    for (int at = text.indexOf ("&#"); at >= 0; at = text.indexOf (at + 2, "&#"))
+    {
+        const bool hex = text[at + 2] == 'x' || text[at + 2] == 'X';
+        int end = at + (hex ? 3 : 2);
+
+        while (hex ? juce::CharacterFunctions::getHexDigitValue (text[end]) >= 0 : juce::CharacterFunctions::isDigit (text[end]))
+            ++end;
+
+        if (end == at + (hex ? 3 : 2) || text[end] != ';')
+            return nullptr;
+    }
+
     return juce::parseXML (withoutProcessingInstructions (text));
 }
 

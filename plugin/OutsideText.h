@@ -21,7 +21,9 @@ juce::String textFromOutsideFile (const juce::File& file);
 
 /** Text that came through repairedUtf8 or textFromOutsideFile, parsed as XML with
     processing instructions other than the XML declaration dropped (the framework's
-    parser can loop forever on them). Never loads an external DTD or entity.
+    parser can loop forever on them). A malformed character reference ("&#x;", or
+    "&#" at the very end) makes it no XML, as it does for the framework's parser, which
+    would read past the end of the text there. Never loads an external DTD or entity.
 */
 std::unique_ptr<juce::XmlElement> parseOutsideXml (const juce::String& text);
 

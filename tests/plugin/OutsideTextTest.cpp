@@ -189,3 +189,37 @@ TEST (OutsideText, Utf16FilesDecodeSurrogatePairsAndReplaceLoneOnes)
     file.replaceWithText (text, false, false, nullptr);
     EXPECT_EQ (ombrel::textFromOutsideFile (file), text);
 }
+
+TEST (OutsideText, MalformedCharacterReferencesAreRefusedBeforeTheParserSeesThem)
+{
+    // Found by fuzzing Themes.xml: "&#x" at the very end of the text (here cut short
+    // by a zero byte) made the framework's parser read past the end.
+    TemporaryFolder folder;
+    const auto file = folder / "doc.xml";
+
+    struct Case
+    {
+        std::string text;
+        bool parses;
+    };
+
+    const Case cases[] = {
+        { std::string ("<l>\x85<l\xf7\xff\xff&#x\0\0\0\0\x32\x0f&#x2#0;;", 26), false },
+        { "<l>&#x", false },
+        { "<l>&#", false },
+        { "<l>&#x41</l>", false },
+        { "<l>&#;</l>", false },
+        { "<l>&#xG;</l>", false },
+        { "<l>&#x41;&#66;&amp;</l>", true },
+    };
+
+    for (const auto& c : cases)
+    {
+        file.replaceWithData (c.text.data(), c.text.size());
+        const auto xml = ombrel::parseOutsideXmlFile (file);
+        EXPECT_EQ (xml != nullptr, c.parses) << c.text;
+
+        if (xml != nullptr)
+            EXPECT_EQ (xml->getAllSubText(), "AB&");
+    }
+}

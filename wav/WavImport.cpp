@@ -31,22 +31,28 @@ float foldFrame (const juce::AudioBuffer<float>& block, int frame)
     return sum / (float) channels;
 }
 
-/** The channel count of the file's "fmt " chunk, found by walking its RIFF chunks;
-    -1 when the walk finds none. Read before the framework's reader sees the file:
-    that reader builds a channel layout from the header first, and a count in the
-    hundreds takes it outside the range of its channel types (undefined behaviour).
+struct DeclaredFormat
+{
+    int channels = -1, bitsPerSample = -1; ///< -1 when the walk finds no "fmt " chunk
+};
+
+/** The channel count and sample size of the file's "fmt " chunk, found by walking
+    its RIFF chunks. Read before the framework's reader sees the file: that reader
+    builds a channel layout from the header first, and a count in the hundreds takes
+    it outside the range of its channel types (undefined behaviour); and it decodes a
+    sample size that is not whole bytes differently depending on how the file is read.
 */
-int declaredChannelCount (juce::InputStream& in)
+DeclaredFormat declaredFormat (juce::InputStream& in)
 {
     char id[4];
 
     if (in.read (id, 4) != 4 || (std::memcmp (id, "RIFF", 4) != 0 && std::memcmp (id, "RF64", 4) != 0))
-        return -1;
+        return {};
 
     in.readInt();
 
     if (in.read (id, 4) != 4 || std::memcmp (id, "WAVE", 4) != 0)
-        return -1;
+        return {};
 
     while (in.read (id, 4) == 4)
     {
@@ -54,15 +60,19 @@ int declaredChannelCount (juce::InputStream& in)
 
         if (std::memcmp (id, "fmt ", 4) == 0)
         {
-            in.readShort(); // format tag
-            return in.isExhausted() ? -1 : (int) (juce::uint16) in.readShort();
+            char fmt[16];
+
+            if (in.read (fmt, 16) != 16)
+                return {};
+
+            return { (int) juce::ByteOrder::littleEndianShort (fmt + 2), (int) juce::ByteOrder::littleEndianShort (fmt + 14) };
         }
 
         if (! in.setPosition (in.getPosition() + size + (size & 1)))
-            return -1;
+            return {};
     }
 
-    return -1;
+    return {};
 }
 } // namespace
 
@@ -73,7 +83,8 @@ juce::String loadWavIntoSource (Processor& processor, int source, const juce::Fi
     if (stream == nullptr)
         return "The WAV file could not be opened.";
 
-    if (const auto channels = declaredChannelCount (*stream); channels == 0 || channels > maxChannels)
+    if (const auto format = declaredFormat (*stream);
+        format.channels == 0 || format.channels > maxChannels || (format.bitsPerSample >= 0 && format.bitsPerSample % 8 != 0))
         return "This WAV format could not be read.";
 
     stream->setPosition (0);

@@ -110,6 +110,12 @@ TEST_F (WavImport, RefusesWhatItCannotUseAndChangesNothing)
         header[20] = 0xfe, header[21] = 0xff; // WAVE_FORMAT_EXTENSIBLE
         header[22] = 0x40, header[23] = 0x1f; // 8000 channels
         cases.push_back ({ "8000 channels, extensible", extensible, unreadable });
+
+        // Also found by fuzzing: 17-bit samples decoded differently depending on how
+        // the file was read in blocks.
+        auto oddSize = WavBytes { 1, 8000, false, std::vector<float> (5000, 0.3f) }.build();
+        static_cast<uint8_t*> (oddSize.getData())[34] = 17;
+        cases.push_back ({ "17-bit samples", oddSize, unreadable });
     }
     cases.push_back ({ "no frames", WavBytes { 1, 48000, false, {} }.build(), unreadable });
     cases.push_back ({ "0 channels", patched (22, { 0, 0 }), unreadable });

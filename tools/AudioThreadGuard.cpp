@@ -1,5 +1,19 @@
 #include "AudioThreadGuard.h"
 
+#if defined(_WIN32) || VURU_NO_AUDIO_THREAD_GUARD
+
+namespace AudioThreadGuard
+{
+bool available() { return false; }
+void watchModuleOf (const void*) {}
+Scope::Scope() {}
+Scope::~Scope() {}
+Counts counts() { return {}; }
+void resetCounts() {}
+} // namespace AudioThreadGuard
+
+#else
+
 #include <atomic>
 #include <cstring>
 #include <dlfcn.h>
@@ -73,6 +87,8 @@ void noteCall (std::atomic<uint64_t>& counter, bool isAllocation)
 
 namespace AudioThreadGuard
 {
+bool available() { return true; }
+
 void watchModuleOf (const void* addressInModule)
 {
     Dl_info info;
@@ -104,7 +120,6 @@ void resetCounts()
 }
 } // namespace AudioThreadGuard
 
-#if ! VURU_NO_AUDIO_THREAD_GUARD
 // The C allocation functions of the whole process, the plug-in's included. They
 // forward to glibc's own implementation.
 extern "C"

@@ -9,7 +9,9 @@
 
 #include <cmath>
 #include <cstring>
-#include <dlfcn.h>
+#if ! defined(_WIN32)
+    #include <dlfcn.h>
+#endif
 #include <iostream>
 
 namespace
@@ -421,6 +423,10 @@ StressRun stress (juce::AudioPluginInstance& p, const Options& o)
 /** Makes the audio-thread guard count only calls from the plug-in's own library. */
 bool watchPluginModule (const juce::File& bundle)
 {
+#if defined(_WIN32)
+    juce::ignoreUnused (bundle);
+    return false;
+#else
     const auto library = bundle.getChildFile ("Contents/x86_64-linux").getChildFile (bundle.getFileNameWithoutExtension() + ".so");
     void* handle = dlopen (library.getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_NOLOAD);
     void* entry = handle != nullptr ? dlsym (handle, "GetPluginFactory") : nullptr;
@@ -431,6 +437,7 @@ bool watchPluginModule (const juce::File& bundle)
     AudioThreadGuard::watchModuleOf (entry);
     dlclose (handle);
     return true;
+#endif
 }
 
 /** The guard itself must see an allocation made inside a scope. */
@@ -453,13 +460,17 @@ bool guardSeesAllocations()
 
 int runStress (const Options& o, juce::AudioPluginInstance& first)
 {
-    if (! guardSeesAllocations())
+    const bool guarded = AudioThreadGuard::available();
+
+    if (! guarded)
+        std::cout << "stress: no audio-thread guard in this build; allocations are not counted\n";
+    else if (! guardSeesAllocations())
     {
         std::cerr << "stress: the audio-thread guard does not work in this build\n";
         return 1;
     }
 
-    if (! watchPluginModule (o.plugin))
+    if (guarded && ! watchPluginModule (o.plugin))
     {
         std::cerr << "stress: cannot find the plug-in's library in the process\n";
         return 1;
@@ -472,7 +483,7 @@ int runStress (const Options& o, juce::AudioPluginInstance& first)
         first.getStateInformation (state);
     }
 
-    if (AudioThreadGuard::counts().allocations == 0)
+    if (guarded && AudioThreadGuard::counts().allocations == 0)
     {
         std::cerr << "stress: the audio-thread guard does not see the plug-in's allocations\n";
         return 1;

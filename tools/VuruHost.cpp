@@ -105,7 +105,7 @@ bool parseOptions (const juce::StringArray& args, Options& o)
 /** The file JUCE's VST3 hosting opens for a bundle. */
 juce::File pluginModule (const juce::File& bundle)
 {
-   #if JUCE_WINDOWS
+#if JUCE_WINDOWS
     // On Windows JUCE opens the DLL inside the bundle; given the bundle folder it finds nothing.
     if (bundle.isDirectory())
     {
@@ -114,7 +114,7 @@ juce::File pluginModule (const juce::File& bundle)
         if (dll.existsAsFile())
             return dll;
     }
-   #endif
+#endif
 
     return bundle;
 }

@@ -61,3 +61,10 @@ endif()
 add_library(vuru_shared INTERFACE)
 target_include_directories(vuru_shared INTERFACE $<TARGET_PROPERTY:OmbrelVuru,INCLUDE_DIRECTORIES>)
 target_link_libraries(vuru_shared INTERFACE OmbrelVuru)
+
+# Under AddressSanitizer the plug-in library cannot be linked with --no-undefined (the
+# sanitizer runtime lives in the executable that loads it). Such builds are for the
+# tests and the fuzz targets; the bundle and the app are built on request only.
+if(VURU_SANITIZE STREQUAL "fuzz" OR VURU_SANITIZE STREQUAL "address")
+    set_target_properties(OmbrelVuru_VST3 OmbrelVuru_Standalone PROPERTIES EXCLUDE_FROM_ALL TRUE)
+endif()

@@ -6,7 +6,7 @@
 namespace ombrel
 {
 const NamedClickStyle clickStyles[6] = {
-    { "Wood", -0.8f, -0.2f, { 0.17f, 0.72f, 1.5f } },   //
+    { "Wood", -0.8f, -0.2f, { 0.17f, 0.72f, 1.5f } },    //
     { "Thump", -0.45f, -0.75f, { 0.12f, 0.48f, 2.0f } }, //
     { "Snap", 0.8f, 0.24f, { 0.82f, 1.38f, 0.68f } },    //
     { "Tick", 0.1f, 0.8f, { 0.46f, 2.1f, 0.48f } },      //
@@ -30,10 +30,9 @@ ClickStyle clickStyleBlend (float x, float y) noexcept
     }
 
     const float strength = std::min (1.5f * std::sqrt (x * x + y * y), 1.0f);
-    const float neutralMix = ClickStyle {}.noiseMix;
+    const float neutralMix = ClickStyle{}.noiseMix;
 
-    return { neutralMix + (mixSum / weightSum - neutralMix) * strength,
-             1.0f + (freqSum / weightSum - 1.0f) * strength,
+    return { neutralMix + (mixSum / weightSum - neutralMix) * strength, 1.0f + (freqSum / weightSum - 1.0f) * strength,
              1.0f + (decaySum / weightSum - 1.0f) * strength };
 }
 

@@ -36,15 +36,15 @@ ClickStyle clickStyleBlend (float textureX, float textureY) noexcept;
 template <typename V>
 struct ClickParams
 {
-    V startMs;     // Click start
-    V cutMs;       // Click cut, counted from the click's start
-    V invDecayMs;     // 1 / (2.4 ms × the style's decay scale)
-    V decayStep;      // e^(−(1000 / rate) / decay): the envelope's ratio from one sample to the next
-    V radiansPerMs;   // 2π × the tone frequency (tamed, at most 0.45 of the rate) / 1000
-    V toneMix;     // 1 − noise mix
+    V startMs;      // Click start
+    V cutMs;        // Click cut, counted from the click's start
+    V invDecayMs;   // 1 / (2.4 ms × the style's decay scale)
+    V decayStep;    // e^(−(1000 / rate) / decay): the envelope's ratio from one sample to the next
+    V radiansPerMs; // 2π × the tone frequency (tamed, at most 0.45 of the rate) / 1000
+    V toneMix;      // 1 − noise mix
     V noiseMix;
-    V level;       // Click level
-    V mute;        // Mute click, raw
+    V level; // Click level
+    V mute;  // Mute click, raw
 };
 
 ClickParams<float> makeClickParams (const ClickStyle& style, const SourceSettings& settings, float sampleRate) noexcept;

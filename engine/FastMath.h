@@ -1,419 +1,18 @@
 #pragma once
 
-#include <algorithm>
-#include <cmath>
-#include <cstdint>
-#include <cstring>
+#include "Float4.h"
 
-#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
-    #define OMBREL_USE_SSE2 1
-    #include <emmintrin.h>
-#else
-    #define OMBREL_USE_SSE2 0
-#endif
-
-/*  Four floats processed together, and the accurate but cheap exp, sin, tanh
-    and atan the renderer uses.
-
-    Every function here is written once for `float` and for `Float4`, with the
-    same operations in the same order, so that one lane of a Float4 result is
-    bit-identical to the float result. The source renderer relies on this: the
-    voice renders its four lanes at once, the single-source functions one lane,
-    and both give the same samples.
+/*  Accurate but cheap exp, sin, tanh and atan for the renderer, written once
+    for `float` and for `Float4` with the same operations in the same order, so
+    that one lane of a Float4 result is bit-identical to the float result.
 
     Accuracy (measured against double precision): exp within 1 ulp; sin within
     2e−7 of the sine of the float argument for |x| < 12900 (the click's tone
     reaches at most 2π × 19950 Hz × 0.1 s ≈ 12535); tanh within 7 ulp, also
-    near 0; atan within 2.5 ulp.
+    near 0; atan within 2.5 ulp. accurateExp rounds correctly.
 */
 namespace ombrel
 {
-//==============================================================================
-// Scalar helpers with the same semantics as the Float4 versions below.
-
-inline float select (bool m, float a, float b) noexcept { return m ? a : b; }
-inline bool anyOf (bool m) noexcept { return m; }
-inline bool allOf (bool m) noexcept { return m; }
-inline float vmin (float a, float b) noexcept { return std::min (a, b); }
-inline float vmax (float a, float b) noexcept { return std::max (a, b); }
-inline float vclamp (float v, float lo, float hi) noexcept { return std::clamp (v, lo, hi); }
-inline float vabs (float v) noexcept { return std::abs (v); }
-inline float vsqrt (float v) noexcept { return std::sqrt (v); }
-
-/** ±1 with the sign bit of u. */
-inline float signOf (float u) noexcept { return std::copysign (1.0f, u); }
-
-/** Round to the nearest integer, ties to even (the processor's default mode). */
-inline float roundNearest (float v) noexcept
-{
-#if OMBREL_USE_SSE2
-    return (float) _mm_cvtss_si32 (_mm_set_ss (v));
-#else
-    return std::nearbyint (v);
-#endif
-}
-
-/** Toward zero, for |v| < 2^31. */
-inline float truncate (float v) noexcept { return (float) (int32_t) v; }
-
-/** 2^k for an integral k in −126 … 127. */
-inline float pow2i (float k) noexcept
-{
-    const int32_t bits = ((int32_t) k + 127) << 23;
-    float r;
-    std::memcpy (&r, &bits, sizeof (r));
-    return r;
-}
-
-//==============================================================================
-#if OMBREL_USE_SSE2
-
-struct Mask4
-{
-    __m128 v;
-};
-
-inline Mask4 operator& (Mask4 a, Mask4 b) noexcept { return { _mm_and_ps (a.v, b.v) }; }
-inline Mask4 operator| (Mask4 a, Mask4 b) noexcept { return { _mm_or_ps (a.v, b.v) }; }
-inline Mask4 operator!(Mask4 a) noexcept { return { _mm_xor_ps (a.v, _mm_castsi128_ps (_mm_set1_epi32 (-1))) }; }
-inline bool anyOf (Mask4 m) noexcept { return _mm_movemask_ps (m.v) != 0; }
-inline bool allOf (Mask4 m) noexcept { return _mm_movemask_ps (m.v) == 15; }
-inline int bitsOf (Mask4 m) noexcept { return _mm_movemask_ps (m.v); }
-
-struct Float4
-{
-    __m128 v;
-
-    Float4() noexcept = default; // uninitialised; Float4 {} is zero
-    Float4 (float x) noexcept : v (_mm_set1_ps (x)) {}
-    explicit Float4 (__m128 x) noexcept : v (x) {}
-
-    static Float4 load (const float* p) noexcept { return Float4 (_mm_loadu_ps (p)); }
-    void store (float* p) const noexcept { _mm_storeu_ps (p, v); }
-
-    float operator[] (int i) const noexcept
-    {
-        float lanes[4];
-        store (lanes);
-        return lanes[i];
-    }
-
-    Float4& operator+= (Float4 o) noexcept { return v = _mm_add_ps (v, o.v), *this; }
-    Float4& operator-= (Float4 o) noexcept { return v = _mm_sub_ps (v, o.v), *this; }
-    Float4& operator*= (Float4 o) noexcept { return v = _mm_mul_ps (v, o.v), *this; }
-};
-
-inline Float4 operator+ (Float4 a, Float4 b) noexcept { return Float4 (_mm_add_ps (a.v, b.v)); }
-inline Float4 operator- (Float4 a, Float4 b) noexcept { return Float4 (_mm_sub_ps (a.v, b.v)); }
-inline Float4 operator* (Float4 a, Float4 b) noexcept { return Float4 (_mm_mul_ps (a.v, b.v)); }
-inline Float4 operator/ (Float4 a, Float4 b) noexcept { return Float4 (_mm_div_ps (a.v, b.v)); }
-inline Float4 operator- (Float4 a) noexcept { return Float4 (_mm_xor_ps (a.v, _mm_set1_ps (-0.0f))); }
-inline Float4 operator+ (Float4 a, float b) noexcept { return a + Float4 (b); }
-inline Float4 operator- (Float4 a, float b) noexcept { return a - Float4 (b); }
-inline Float4 operator* (Float4 a, float b) noexcept { return a * Float4 (b); }
-inline Float4 operator/ (Float4 a, float b) noexcept { return a / Float4 (b); }
-inline Float4 operator+ (float a, Float4 b) noexcept { return Float4 (a) + b; }
-inline Float4 operator- (float a, Float4 b) noexcept { return Float4 (a) - b; }
-inline Float4 operator* (float a, Float4 b) noexcept { return Float4 (a) * b; }
-inline Float4 operator/ (float a, Float4 b) noexcept { return Float4 (a) / b; }
-
-inline Mask4 operator< (Float4 a, Float4 b) noexcept { return { _mm_cmplt_ps (a.v, b.v) }; }
-inline Mask4 operator<= (Float4 a, Float4 b) noexcept { return { _mm_cmple_ps (a.v, b.v) }; }
-inline Mask4 operator> (Float4 a, Float4 b) noexcept { return { _mm_cmpgt_ps (a.v, b.v) }; }
-inline Mask4 operator>= (Float4 a, Float4 b) noexcept { return { _mm_cmpge_ps (a.v, b.v) }; }
-inline Mask4 operator== (Float4 a, Float4 b) noexcept { return { _mm_cmpeq_ps (a.v, b.v) }; }
-inline Mask4 operator!= (Float4 a, Float4 b) noexcept { return { _mm_cmpneq_ps (a.v, b.v) }; }
-inline Mask4 operator< (Float4 a, float b) noexcept { return a < Float4 (b); }
-inline Mask4 operator<= (Float4 a, float b) noexcept { return a <= Float4 (b); }
-inline Mask4 operator> (Float4 a, float b) noexcept { return a > Float4 (b); }
-inline Mask4 operator>= (Float4 a, float b) noexcept { return a >= Float4 (b); }
-inline Mask4 operator== (Float4 a, float b) noexcept { return a == Float4 (b); }
-inline Mask4 operator!= (Float4 a, float b) noexcept { return a != Float4 (b); }
-
-inline Float4 select (Mask4 m, Float4 a, Float4 b) noexcept
-{
-    return Float4 (_mm_or_ps (_mm_and_ps (m.v, a.v), _mm_andnot_ps (m.v, b.v)));
-}
-
-// The argument order makes these match std::min, std::max and std::clamp
-// exactly, including which operand a NaN or an equal pair returns.
-inline Float4 vmin (Float4 a, Float4 b) noexcept { return Float4 (_mm_min_ps (b.v, a.v)); }
-inline Float4 vmax (Float4 a, Float4 b) noexcept { return Float4 (_mm_max_ps (b.v, a.v)); }
-
-inline Float4 vclamp (Float4 v, Float4 lo, Float4 hi) noexcept
-{
-    return Float4 (_mm_max_ps (lo.v, _mm_min_ps (hi.v, v.v)));
-}
-
-inline Float4 vabs (Float4 a) noexcept { return Float4 (_mm_andnot_ps (_mm_set1_ps (-0.0f), a.v)); }
-inline Float4 vsqrt (Float4 a) noexcept { return Float4 (_mm_sqrt_ps (a.v)); }
-
-inline Float4 signOf (Float4 u) noexcept
-{
-    return Float4 (_mm_or_ps (_mm_and_ps (u.v, _mm_set1_ps (-0.0f)), _mm_set1_ps (1.0f)));
-}
-
-inline Float4 roundNearest (Float4 v) noexcept { return Float4 (_mm_cvtepi32_ps (_mm_cvtps_epi32 (v.v))); }
-inline Float4 truncate (Float4 v) noexcept { return Float4 (_mm_cvtepi32_ps (_mm_cvttps_epi32 (v.v))); }
-
-inline Float4 pow2i (Float4 k) noexcept
-{
-    return Float4 (_mm_castsi128_ps (_mm_slli_epi32 (_mm_add_epi32 (_mm_cvttps_epi32 (k.v), _mm_set1_epi32 (127)), 23)));
-}
-
-/** Four unsigned 32-bit integers: the lanes' noise generators. */
-struct UInt4
-{
-    __m128i v;
-};
-
-inline UInt4 loadUInt4 (const uint32_t* p) noexcept { return { _mm_loadu_si128 ((const __m128i*) p) }; }
-inline void storeUInt4 (UInt4 x, uint32_t* p) noexcept { _mm_storeu_si128 ((__m128i*) p, x.v); }
-
-/** One xorshift step of each lane, and the white values (x >> 8) / 2^23 − 1. */
-inline Float4 xorshiftWhite (UInt4& state) noexcept
-{
-    __m128i x = state.v;
-    x = _mm_xor_si128 (x, _mm_slli_epi32 (x, 13));
-    x = _mm_xor_si128 (x, _mm_srli_epi32 (x, 17));
-    x = _mm_xor_si128 (x, _mm_slli_epi32 (x, 5));
-    state.v = x;
-    return Float4 (_mm_cvtepi32_ps (_mm_srli_epi32 (x, 8))) * (1.0f / 8388608.0f) - 1.0f;
-}
-
-#else // Portable fallback: the same operations lane by lane.
-
-struct Mask4
-{
-    bool m[4];
-};
-
-inline Mask4 operator& (Mask4 a, Mask4 b) noexcept { return { { a.m[0] && b.m[0], a.m[1] && b.m[1], a.m[2] && b.m[2], a.m[3] && b.m[3] } }; }
-inline Mask4 operator| (Mask4 a, Mask4 b) noexcept { return { { a.m[0] || b.m[0], a.m[1] || b.m[1], a.m[2] || b.m[2], a.m[3] || b.m[3] } }; }
-inline Mask4 operator!(Mask4 a) noexcept { return { { ! a.m[0], ! a.m[1], ! a.m[2], ! a.m[3] } }; }
-inline bool anyOf (Mask4 m) noexcept { return m.m[0] || m.m[1] || m.m[2] || m.m[3]; }
-inline bool allOf (Mask4 m) noexcept { return m.m[0] && m.m[1] && m.m[2] && m.m[3]; }
-inline int bitsOf (Mask4 m) noexcept { return (m.m[0] ? 1 : 0) | (m.m[1] ? 2 : 0) | (m.m[2] ? 4 : 0) | (m.m[3] ? 8 : 0); }
-
-struct Float4
-{
-    float v[4];
-
-    Float4() noexcept = default; // uninitialised; Float4 {} is zero
-    Float4 (float x) noexcept : v { x, x, x, x } {}
-
-    static Float4 load (const float* p) noexcept
-    {
-        Float4 r;
-        for (int i = 0; i < 4; ++i)
-            r.v[i] = p[i];
-        return r;
-    }
-
-    void store (float* p) const noexcept
-    {
-        for (int i = 0; i < 4; ++i)
-            p[i] = v[i];
-    }
-
-    float operator[] (int i) const noexcept { return v[i]; }
-
-    Float4& operator+= (Float4 o) noexcept { return *this = apply (o, [] (float a, float b) { return a + b; }); }
-    Float4& operator-= (Float4 o) noexcept { return *this = apply (o, [] (float a, float b) { return a - b; }); }
-    Float4& operator*= (Float4 o) noexcept { return *this = apply (o, [] (float a, float b) { return a * b; }); }
-
-    template <typename Fn>
-    Float4 apply (Float4 o, Fn fn) const noexcept
-    {
-        Float4 r;
-        for (int i = 0; i < 4; ++i)
-            r.v[i] = fn (v[i], o.v[i]);
-        return r;
-    }
-
-    template <typename Fn>
-    Mask4 compare (Float4 o, Fn fn) const noexcept
-    {
-        return { { fn (v[0], o.v[0]), fn (v[1], o.v[1]), fn (v[2], o.v[2]), fn (v[3], o.v[3]) } };
-    }
-
-    template <typename Fn>
-    Float4 map (Fn fn) const noexcept
-    {
-        Float4 r;
-        for (int i = 0; i < 4; ++i)
-            r.v[i] = fn (v[i]);
-        return r;
-    }
-};
-
-inline Float4 operator+ (Float4 a, Float4 b) noexcept { return a.apply (b, [] (float x, float y) { return x + y; }); }
-inline Float4 operator- (Float4 a, Float4 b) noexcept { return a.apply (b, [] (float x, float y) { return x - y; }); }
-inline Float4 operator* (Float4 a, Float4 b) noexcept { return a.apply (b, [] (float x, float y) { return x * y; }); }
-inline Float4 operator/ (Float4 a, Float4 b) noexcept { return a.apply (b, [] (float x, float y) { return x / y; }); }
-inline Float4 operator- (Float4 a) noexcept { return a.map ([] (float x) { return -x; }); }
-inline Float4 operator+ (Float4 a, float b) noexcept { return a + Float4 (b); }
-inline Float4 operator- (Float4 a, float b) noexcept { return a - Float4 (b); }
-inline Float4 operator* (Float4 a, float b) noexcept { return a * Float4 (b); }
-inline Float4 operator/ (Float4 a, float b) noexcept { return a / Float4 (b); }
-inline Float4 operator+ (float a, Float4 b) noexcept { return Float4 (a) + b; }
-inline Float4 operator- (float a, Float4 b) noexcept { return Float4 (a) - b; }
-inline Float4 operator* (float a, Float4 b) noexcept { return Float4 (a) * b; }
-inline Float4 operator/ (float a, Float4 b) noexcept { return Float4 (a) / b; }
-
-inline Mask4 operator< (Float4 a, Float4 b) noexcept { return a.compare (b, [] (float x, float y) { return x < y; }); }
-inline Mask4 operator<= (Float4 a, Float4 b) noexcept { return a.compare (b, [] (float x, float y) { return x <= y; }); }
-inline Mask4 operator> (Float4 a, Float4 b) noexcept { return a.compare (b, [] (float x, float y) { return x > y; }); }
-inline Mask4 operator>= (Float4 a, Float4 b) noexcept { return a.compare (b, [] (float x, float y) { return x >= y; }); }
-inline Mask4 operator== (Float4 a, Float4 b) noexcept { return a.compare (b, [] (float x, float y) { return x == y; }); }
-inline Mask4 operator!= (Float4 a, Float4 b) noexcept { return a.compare (b, [] (float x, float y) { return x != y; }); }
-inline Mask4 operator< (Float4 a, float b) noexcept { return a < Float4 (b); }
-inline Mask4 operator<= (Float4 a, float b) noexcept { return a <= Float4 (b); }
-inline Mask4 operator> (Float4 a, float b) noexcept { return a > Float4 (b); }
-inline Mask4 operator>= (Float4 a, float b) noexcept { return a >= Float4 (b); }
-inline Mask4 operator== (Float4 a, float b) noexcept { return a == Float4 (b); }
-inline Mask4 operator!= (Float4 a, float b) noexcept { return a != Float4 (b); }
-
-inline Float4 select (Mask4 m, Float4 a, Float4 b) noexcept
-{
-    Float4 r;
-    for (int i = 0; i < 4; ++i)
-        r.v[i] = m.m[i] ? a.v[i] : b.v[i];
-    return r;
-}
-
-inline Float4 vmin (Float4 a, Float4 b) noexcept { return a.apply (b, [] (float x, float y) { return std::min (x, y); }); }
-inline Float4 vmax (Float4 a, Float4 b) noexcept { return a.apply (b, [] (float x, float y) { return std::max (x, y); }); }
-
-inline Float4 vclamp (Float4 v, Float4 lo, Float4 hi) noexcept
-{
-    Float4 r;
-    for (int i = 0; i < 4; ++i)
-        r.v[i] = std::clamp (v.v[i], lo.v[i], hi.v[i]);
-    return r;
-}
-
-inline Float4 vabs (Float4 a) noexcept { return a.map ([] (float x) { return std::abs (x); }); }
-inline Float4 vsqrt (Float4 a) noexcept { return a.map ([] (float x) { return std::sqrt (x); }); }
-inline Float4 signOf (Float4 u) noexcept { return u.map ([] (float x) { return signOf (x); }); }
-inline Float4 roundNearest (Float4 v) noexcept { return v.map ([] (float x) { return roundNearest (x); }); }
-inline Float4 truncate (Float4 v) noexcept { return v.map ([] (float x) { return truncate (x); }); }
-inline Float4 pow2i (Float4 k) noexcept { return k.map ([] (float x) { return pow2i (x); }); }
-
-struct UInt4
-{
-    uint32_t v[4];
-};
-
-inline UInt4 loadUInt4 (const uint32_t* p) noexcept { return { { p[0], p[1], p[2], p[3] } }; }
-
-inline void storeUInt4 (UInt4 x, uint32_t* p) noexcept
-{
-    for (int i = 0; i < 4; ++i)
-        p[i] = x.v[i];
-}
-
-inline Float4 xorshiftWhite (UInt4& state) noexcept
-{
-    Float4 r;
-
-    for (int i = 0; i < 4; ++i)
-    {
-        uint32_t x = state.v[i];
-        x ^= x << 13;
-        x ^= x >> 17;
-        x ^= x << 5;
-        state.v[i] = x;
-        r.v[i] = (float) (x >> 8) * (1.0f / 8388608.0f) - 1.0f;
-    }
-
-    return r;
-}
-
-#endif
-
-/** Applies a scalar function to every lane. */
-template <typename Fn>
-inline float mapLanes (float v, Fn fn) noexcept
-{
-    return fn (v);
-}
-
-template <typename Fn>
-inline Float4 mapLanes (Float4 v, Fn fn) noexcept
-{
-    float lanes[4];
-    v.store (lanes);
-
-    for (auto& x : lanes)
-        x = fn (x);
-
-    return Float4::load (lanes);
-}
-
-/** Applies fn (lane, value) to every lane. */
-template <typename Fn>
-inline float perLane (float v, Fn fn) noexcept
-{
-    return fn (0, v);
-}
-
-template <typename Fn>
-inline Float4 perLane (Float4 v, Fn fn) noexcept
-{
-    float lanes[4];
-    v.store (lanes);
-
-    for (int i = 0; i < 4; ++i)
-        lanes[i] = fn (i, lanes[i]);
-
-    return Float4::load (lanes);
-}
-
-/** A value from one float per lane. */
-inline float loadLanes (const float* p, float) noexcept { return *p; }
-inline Float4 loadLanes (const float* p, Float4) noexcept { return Float4::load (p); }
-
-/** A mask from one flag per lane. */
-inline bool maskOfLanes (const bool* on, float) noexcept { return on[0]; }
-
-inline Mask4 maskOfLanes (const bool* on, Float4) noexcept
-{
-    const float lanes[4] = { on[0] ? 1.0f : 0.0f, on[1] ? 1.0f : 0.0f, on[2] ? 1.0f : 0.0f, on[3] ? 1.0f : 0.0f };
-    return Float4::load (lanes) != 0.0f;
-}
-
-/** Copies a structure of per-note values (every member a float) into lane
-    `lane` of the same structure of Float4 members.
-*/
-template <template <typename> class P>
-inline void putLane (P<float>& destination, int, const P<float>& source) noexcept
-{
-    destination = source;
-}
-
-template <template <typename> class P>
-inline void putLane (P<Float4>& destination, int lane, const P<float>& source) noexcept
-{
-    static_assert (sizeof (P<Float4>) == 4 * sizeof (P<float>), "every member must be a value");
-    constexpr int numMembers = (int) (sizeof (P<float>) / sizeof (float));
-    auto* d = reinterpret_cast<unsigned char*> (&destination);
-    const auto* s = reinterpret_cast<const unsigned char*> (&source);
-
-    for (int m = 0; m < numMembers; ++m)
-        std::memcpy (d + (size_t) (m * 4 + lane) * sizeof (float), s + (size_t) m * sizeof (float), sizeof (float));
-}
-
-/** Lane i of a value: the value itself for a float. */
-inline float laneOf (float v, int) noexcept { return v; }
-inline float laneOf (Float4 v, int i) noexcept { return v[i]; }
-
-/** Number of lanes of a value type. */
-template <typename V>
-constexpr int laneCount = 1;
-template <>
-inline constexpr int laneCount<Float4> = 4;
-
 //==============================================================================
 /** One constant in all four lanes, 16-byte aligned: the polynomials' coefficients. */
 struct alignas (16) Splat
@@ -421,7 +20,10 @@ struct alignas (16) Splat
     float v[4];
 };
 
-constexpr Splat splat (float x) noexcept { return { { x, x, x, x } }; }
+constexpr Splat splat (float x) noexcept
+{
+    return { { x, x, x, x } };
+}
 
 /** The constants of a function as seen through an empty asm statement: GCC
     then reads each one straight from memory into the arithmetic instruction,
@@ -431,38 +33,61 @@ template <typename T>
 inline const T* opaque (const T* p) noexcept
 {
 #if defined(__GNUC__)
-    asm ("" : "+r"(p));
+    asm("" : "+r"(p));
 #endif
     return p;
 }
 
-inline float lanes (const Splat& c, float) noexcept { return c.v[0]; }
+inline float lanes (const Splat& c, float) noexcept
+{
+    return c.v[0];
+}
 #if OMBREL_USE_SSE2
-inline Float4 lanes (const Splat& c, Float4) noexcept { return Float4 (_mm_load_ps (c.v)); }
+inline Float4 lanes (const Splat& c, Float4) noexcept
+{
+    return Float4 (_mm_load_ps (c.v));
+}
 #else
-inline Float4 lanes (const Splat& c, Float4) noexcept { return Float4::load (c.v); }
+inline Float4 lanes (const Splat& c, Float4) noexcept
+{
+    return Float4::load (c.v);
+}
 #endif
 
 namespace fastMathConstants
 {
     // fastExp: clamp, range reduction, polynomial.
-    inline constexpr Splat exp[] = { splat (-87.33654f),      splat (88.72283f),      splat (1.44269504088896341f),
-                                     splat (0.693359375f),    splat (-2.12194440e-4f), splat (1.9875691500e-4f),
+    inline constexpr Splat exp[] = { splat (-87.33654f),       splat (88.72283f),        splat (1.44269504088896341f),
+                                     splat (0.693359375f),     splat (-2.12194440e-4f),  splat (1.9875691500e-4f),
                                      splat (1.3981999507e-3f), splat (8.3334519073e-3f), splat (4.1665795894e-2f),
                                      splat (1.6666665459e-1f), splat (5.0000001201e-1f), splat (1.0f) };
 
     // fastSin: 2/π, π/2 in three parts, the sine and the cosine polynomials.
-    inline constexpr Splat sin[] = { splat (0.636619772367581343f), splat (1.5703125f),        splat (4.837512969970703125e-4f),
-                                     splat (7.54978995489188216e-8f), splat (-1.9515295891e-4f), splat (8.3321608736e-3f),
-                                     splat (1.6666654611e-1f),        splat (2.443315711809948e-5f), splat (1.388731625493765e-3f),
-                                     splat (4.166664568298827e-2f),   splat (0.5f),              splat (1.0f) };
+    inline constexpr Splat sin[] = { splat (0.636619772367581343f),
+                                     splat (1.5703125f),
+                                     splat (4.837512969970703125e-4f),
+                                     splat (7.54978995489188216e-8f),
+                                     splat (-1.9515295891e-4f),
+                                     splat (8.3321608736e-3f),
+                                     splat (1.6666654611e-1f),
+                                     splat (2.443315711809948e-5f),
+                                     splat (1.388731625493765e-3f),
+                                     splat (4.166664568298827e-2f),
+                                     splat (0.5f),
+                                     splat (1.0f) };
 
     // fastTanh: the limit, numerator and denominator.
     inline constexpr Splat tanh[] = { splat (10.0f),
-                                      splat (1.1748860009410801e-8f), splat (1.941317002969321e-5f), splat (0.0034217360622588979f),
-                                      splat (0.13318570987605586f),  splat (0.99999998039992644f),
-                                      splat (7.1076355215594533e-7f), splat (0.0003165604476924516f), splat (0.025595116393026576f),
-                                      splat (0.46651874190215459f),  splat (1.0f) };
+                                      splat (1.1748860009410801e-8f),
+                                      splat (1.941317002969321e-5f),
+                                      splat (0.0034217360622588979f),
+                                      splat (0.13318570987605586f),
+                                      splat (0.99999998039992644f),
+                                      splat (7.1076355215594533e-7f),
+                                      splat (0.0003165604476924516f),
+                                      splat (0.025595116393026576f),
+                                      splat (0.46651874190215459f),
+                                      splat (1.0f) };
 } // namespace fastMathConstants
 
 /** e^x. Below −87.3 the result is 0 (no denormals). */
@@ -470,7 +95,7 @@ template <typename V>
 inline V fastExp (V x) noexcept
 {
     const Splat* c = opaque (fastMathConstants::exp);
-    const auto k_ = [c] (int i) { return lanes (c[i], V {}); };
+    const auto k_ = [c] (int i) { return lanes (c[i], V{}); };
 
     const V clamped = vclamp (x, k_ (0), k_ (1));
     const V k = roundNearest (clamped * k_ (2));
@@ -597,7 +222,7 @@ template <typename V>
 inline V fastSin (V x) noexcept
 {
     const Splat* c = opaque (fastMathConstants::sin);
-    const auto k_ = [c] (int i) { return lanes (c[i], V {}); };
+    const auto k_ = [c] (int i) { return lanes (c[i], V{}); };
 
     // x = j·π/2 + r with |r| ≤ π/4; π/2 split into three parts so that j·part
     // is exact for the first two.
@@ -627,7 +252,7 @@ template <typename V>
 inline V fastTanh (V x) noexcept
 {
     const Splat* c = opaque (fastMathConstants::tanh);
-    const auto k_ = [c] (int i) { return lanes (c[i], V {}); };
+    const auto k_ = [c] (int i) { return lanes (c[i], V{}); };
 
     const V limit = k_ (0);
     const V a = vclamp (x, -limit, limit);
@@ -665,3 +290,4 @@ inline V fastAtan (V x) noexcept
 }
 
 } // namespace ombrel
+

@@ -12,14 +12,14 @@ float gritEnd (const SourceSettings& settings) noexcept;
 template <typename V>
 struct GritParams
 {
-    V endMs;          // its own duration, or the body's
-    V colour;         // Grit colour + texture Y / 2, within 0 … 1
-    V textureX;       // Grit texture X: the cubed-noise part
-    V level;          // Grit level
-    V invFadeMs;      // 1 / the decay time constant (end × Grit fade)
-    V decayStep;      // the decay's ratio from one sample to the next
-    V ownDurationMs;  // Grit duration, raw: > 0 gives the grit its own end ramp
-    V mute;           // Mute grit, raw
+    V endMs;         // its own duration, or the body's
+    V colour;        // Grit colour + texture Y / 2, within 0 … 1
+    V textureX;      // Grit texture X: the cubed-noise part
+    V level;         // Grit level
+    V invFadeMs;     // 1 / the decay time constant (end × Grit fade)
+    V decayStep;     // the decay's ratio from one sample to the next
+    V ownDurationMs; // Grit duration, raw: > 0 gives the grit its own end ramp
+    V mute;          // Mute grit, raw
 };
 
 GritParams<float> makeGritParams (const SourceSettings& settings, float sampleRate) noexcept;

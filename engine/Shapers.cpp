@@ -4,7 +4,10 @@ namespace ombrel
 {
 namespace
 {
-    inline bool laneMask (bool, int, bool on) noexcept { return on; }
+    inline bool laneMask (bool, int, bool on) noexcept
+    {
+        return on;
+    }
 
     inline Mask4 laneMask (Mask4, int lane, bool on) noexcept
     {
@@ -31,12 +34,12 @@ ShaperSet<V> makeShaperSet (const int* laneShapes) noexcept
         if (k == set.count)
         {
             set.shapes[k] = laneShapes[lane];
-            set.lanes[k] = laneMask (Mask {}, lane, true);
+            set.lanes[k] = laneMask (Mask{}, lane, true);
             ++set.count;
         }
         else
         {
-            set.lanes[k] = set.lanes[k] | laneMask (Mask {}, lane, true);
+            set.lanes[k] = set.lanes[k] | laneMask (Mask{}, lane, true);
         }
     }
 

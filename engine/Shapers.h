@@ -35,10 +35,16 @@ enum ClipCharacter : int
 };
 
 /** A choice parameter's raw value as an item index (truncated toward zero). */
-inline int choiceIndex (float rawValue) noexcept { return (int) rawValue; }
+inline int choiceIndex (float rawValue) noexcept
+{
+    return (int) rawValue;
+}
 
 /** A drive style as the shapers read it: unknown values become "Smooth". */
-inline int knownDriveStyle (int style) noexcept { return style >= 0 && style < numDriveStyles ? style : smoothStyle; }
+inline int knownDriveStyle (int style) noexcept
+{
+    return style >= 0 && style < numDriveStyles ? style : smoothStyle;
+}
 
 /** A clip character as the clipper reads it: unknown values become "Soft". */
 inline int knownClipCharacter (int character) noexcept
@@ -64,12 +70,14 @@ inline V driveShapeOf (V u) noexcept
     else if constexpr (Style == sineStyle)
         return fastSin (vclamp (u, V (-3.0f), V (3.0f)));
     else if constexpr (Style == foldStyle)
-        return mapLanes (u, [] (float x) {
-            // The fold's phase is taken in double precision so that large
-            // inputs still fold onto the right place of the triangle.
-            const double phase = std::fmod ((double) std::abs (x) + 1.0, 4.0);
-            return signOf (x) * (1.0f - std::abs ((float) phase - 2.0f));
-        });
+        return mapLanes (u,
+                         [] (float x)
+                         {
+                             // The fold's phase is taken in double precision so that large
+                             // inputs still fold onto the right place of the triangle.
+                             const double phase = std::fmod ((double) std::abs (x) + 1.0, 4.0);
+                             return signOf (x) * (1.0f - std::abs ((float) phase - 2.0f));
+                         });
     else if constexpr (Style == stepsStyle)
         return mapLanes (u, [] (float x) { return std::round (std::clamp (x, -1.0f, 1.0f) * 12.0f) / 12.0f; });
     else if constexpr (Style == diodeStyle)
@@ -95,18 +103,18 @@ inline void withDriveStyle (int style, Fn&& fn)
 
     switch (style)
     {
-        case hardStyle: fn (std::integral_constant<int, S::hardStyle> {}); break;
-        case roundStyle: fn (std::integral_constant<int, S::roundStyle> {}); break;
-        case biasStyle: fn (std::integral_constant<int, S::biasStyle> {}); break;
-        case arcStyle: fn (std::integral_constant<int, S::arcStyle> {}); break;
-        case sineStyle: fn (std::integral_constant<int, S::sineStyle> {}); break;
-        case foldStyle: fn (std::integral_constant<int, S::foldStyle> {}); break;
-        case stepsStyle: fn (std::integral_constant<int, S::stepsStyle> {}); break;
-        case diodeStyle: fn (std::integral_constant<int, S::diodeStyle> {}); break;
-        case softKneeStyle: fn (std::integral_constant<int, S::softKneeStyle> {}); break;
-        case rootStyle: fn (std::integral_constant<int, S::rootStyle> {}); break;
-        case cubicStyle: fn (std::integral_constant<int, S::cubicStyle> {}); break;
-        default: fn (std::integral_constant<int, S::smoothStyle> {}); break;
+        case hardStyle: fn (std::integral_constant<int, S::hardStyle>{}); break;
+        case roundStyle: fn (std::integral_constant<int, S::roundStyle>{}); break;
+        case biasStyle: fn (std::integral_constant<int, S::biasStyle>{}); break;
+        case arcStyle: fn (std::integral_constant<int, S::arcStyle>{}); break;
+        case sineStyle: fn (std::integral_constant<int, S::sineStyle>{}); break;
+        case foldStyle: fn (std::integral_constant<int, S::foldStyle>{}); break;
+        case stepsStyle: fn (std::integral_constant<int, S::stepsStyle>{}); break;
+        case diodeStyle: fn (std::integral_constant<int, S::diodeStyle>{}); break;
+        case softKneeStyle: fn (std::integral_constant<int, S::softKneeStyle>{}); break;
+        case rootStyle: fn (std::integral_constant<int, S::rootStyle>{}); break;
+        case cubicStyle: fn (std::integral_constant<int, S::cubicStyle>{}); break;
+        default: fn (std::integral_constant<int, S::smoothStyle>{}); break;
     }
 }
 
@@ -114,7 +122,7 @@ inline void withDriveStyle (int style, Fn&& fn)
 template <typename V>
 inline V driveShape (V u, int style) noexcept
 {
-    V v {};
+    V v{};
     withDriveStyle (style, [&] (auto s) { v = driveShapeOf<decltype (s)::value> (u); });
     return v;
 }
@@ -155,10 +163,10 @@ inline void withClipCharacter (int character, Fn&& fn)
 {
     switch (character)
     {
-        case hardClip: fn (std::integral_constant<int, hardClip> {}); break;
-        case tapeClip: fn (std::integral_constant<int, tapeClip> {}); break;
-        case tubeClip: fn (std::integral_constant<int, tubeClip> {}); break;
-        default: fn (std::integral_constant<int, softClip> {}); break;
+        case hardClip: fn (std::integral_constant<int, hardClip>{}); break;
+        case tapeClip: fn (std::integral_constant<int, tapeClip>{}); break;
+        case tubeClip: fn (std::integral_constant<int, tubeClip>{}); break;
+        default: fn (std::integral_constant<int, softClip>{}); break;
     }
 }
 
@@ -166,7 +174,7 @@ inline void withClipCharacter (int character, Fn&& fn)
 template <typename V>
 inline V clipShape (V z, int character) noexcept
 {
-    V c {};
+    V c{};
     withClipCharacter (character, [&] (auto s) { c = clipShapeOf<decltype (s)::value> (z); });
     return c;
 }
@@ -213,21 +221,24 @@ inline void driveStageBlock (V* x, const V* amount, const ShaperSet<V>& styles, 
         for (int k = 0; k < numSamples; ++k)
             allOn = allOn && ! anyOf (amount[k] < 0.00001f);
 
-        withDriveStyle (styles.shapes[0], [&] (auto s) {
-            if (allOn)
+        withDriveStyle (
+            styles.shapes[0],
+            [&] (auto s)
             {
-                for (int k = 0; k < numSamples; ++k)
-                    x[k] = x[k] + (driveShapeOf<decltype (s)::value> ((amount[k] * 8.0f + 1.0f) * x[k]) - x[k]) * amount[k];
-            }
-            else
-            {
-                for (int k = 0; k < numSamples; ++k)
+                if (allOn)
                 {
-                    const V shaped = driveShapeOf<decltype (s)::value> ((amount[k] * 8.0f + 1.0f) * x[k]);
-                    x[k] = select (amount[k] < 0.00001f, x[k], x[k] + (shaped - x[k]) * amount[k]);
+                    for (int k = 0; k < numSamples; ++k)
+                        x[k] = x[k] + (driveShapeOf<decltype (s)::value> ((amount[k] * 8.0f + 1.0f) * x[k]) - x[k]) * amount[k];
                 }
-            }
-        });
+                else
+                {
+                    for (int k = 0; k < numSamples; ++k)
+                    {
+                        const V shaped = driveShapeOf<decltype (s)::value> ((amount[k] * 8.0f + 1.0f) * x[k]);
+                        x[k] = select (amount[k] < 0.00001f, x[k], x[k] + (shaped - x[k]) * amount[k]);
+                    }
+                }
+            });
 
         return;
     }
@@ -237,17 +248,21 @@ inline void driveStageBlock (V* x, const V* amount, const ShaperSet<V>& styles, 
     for (int k = 0; k < numSamples; ++k)
         u[k] = (amount[k] * 8.0f + 1.0f) * x[k];
 
-    withDriveStyle (styles.shapes[0], [&] (auto s) {
-        for (int k = 0; k < numSamples; ++k)
-            shaped[k] = driveShapeOf<decltype (s)::value> (u[k]);
-    });
+    withDriveStyle (styles.shapes[0],
+                    [&] (auto s)
+                    {
+                        for (int k = 0; k < numSamples; ++k)
+                            shaped[k] = driveShapeOf<decltype (s)::value> (u[k]);
+                    });
 
     for (int i = 1; i < styles.count; ++i)
     {
-        withDriveStyle (styles.shapes[i], [&] (auto s) {
-            for (int k = 0; k < numSamples; ++k)
-                shaped[k] = select (styles.lanes[i], driveShapeOf<decltype (s)::value> (u[k]), shaped[k]);
-        });
+        withDriveStyle (styles.shapes[i],
+                        [&] (auto s)
+                        {
+                            for (int k = 0; k < numSamples; ++k)
+                                shaped[k] = select (styles.lanes[i], driveShapeOf<decltype (s)::value> (u[k]), shaped[k]);
+                        });
     }
 
     for (int k = 0; k < numSamples; ++k)
@@ -260,17 +275,21 @@ inline void clipBlock (V* z, const ShaperSet<V>& characters, int numSamples) noe
 {
     V clipped[maxBlockSamples];
 
-    withClipCharacter (characters.shapes[0], [&] (auto s) {
-        for (int k = 0; k < numSamples; ++k)
-            clipped[k] = clipShapeOf<decltype (s)::value> (z[k]);
-    });
+    withClipCharacter (characters.shapes[0],
+                       [&] (auto s)
+                       {
+                           for (int k = 0; k < numSamples; ++k)
+                               clipped[k] = clipShapeOf<decltype (s)::value> (z[k]);
+                       });
 
     for (int i = 1; i < characters.count; ++i)
     {
-        withClipCharacter (characters.shapes[i], [&] (auto s) {
-            for (int k = 0; k < numSamples; ++k)
-                clipped[k] = select (characters.lanes[i], clipShapeOf<decltype (s)::value> (z[k]), clipped[k]);
-        });
+        withClipCharacter (characters.shapes[i],
+                           [&] (auto s)
+                           {
+                               for (int k = 0; k < numSamples; ++k)
+                                   clipped[k] = select (characters.lanes[i], clipShapeOf<decltype (s)::value> (z[k]), clipped[k]);
+                           });
     }
 
     for (int k = 0; k < numSamples; ++k)

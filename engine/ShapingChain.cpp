@@ -18,8 +18,14 @@ namespace
     constexpr int decayIndices[3] = { sp::driveDecay, sp::driveDecay2, sp::driveDecay3 };
     constexpr int styleIndices[3] = { sp::driveStyle, sp::driveStyle2, sp::driveStyle3 };
 
-    bool anyLane (float v) noexcept { return v != 0.0f; }
-    bool anyLane (Float4 v) noexcept { return anyOf (v != 0.0f); }
+    bool anyLane (float v) noexcept
+    {
+        return v != 0.0f;
+    }
+    bool anyLane (Float4 v) noexcept
+    {
+        return anyOf (v != 0.0f);
+    }
 } // namespace
 
 ChainValues<float> makeChainValues (const SourceSettings& p, float sampleRate) noexcept
@@ -97,7 +103,7 @@ ChainParams<float> makeChainParams (const SourceSettings& p, float sampleRate) n
 float shapeChain (SourceVoiceState& s, const SourceSettings& p, float x, float t, float f, float sampleRate) noexcept
 {
     const auto chain = makeChainParams (p, sampleRate);
-    ChainState<float> filters { s.lowpassState, s.eqLow, s.eqBand };
+    ChainState<float> filters{ s.lowpassState, s.eqLow, s.eqBand };
     const float driveEnvelope = envelope5 (p, sp::driveEnvelope, f);
     float y = x;
     shapeChainBlock (filters, chain, &y, &t, &driveEnvelope, 1);

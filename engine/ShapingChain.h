@@ -14,15 +14,15 @@ struct ChainValues
     V driveAmount[3];     // Drive, Drive 2, Drive 3
     V invDriveDecayMs[3]; // 1 / their decay time constants
     V driveDecayStep[3];  // each decay's ratio from one sample to the next
-    V lowpassMix;      // 1 − e^(−2π × Low-pass / rate)
-    V eqCoefficient;   // 2 sin(π × min(EQ frequency / rate, 0.12))
-    V eqGainMinusOne;  // 10^(EQ gain / 20) − 1
+    V lowpassMix;         // 1 − e^(−2π × Low-pass / rate)
+    V eqCoefficient;      // 2 sin(π × min(EQ frequency / rate, 0.12))
+    V eqGainMinusOne;     // 10^(EQ gain / 20) − 1
     V bandTimeMs[4];
     V bandGainDb[4];
     V invBandWidthMs[4];
-    V bandStep[4];        // (1000 / rate) / width: how far z moves per sample
-    V bandCurve[4];       // e^(−step²)
-    V ceiling;         // Clip ceiling
+    V bandStep[4];  // (1000 / rate) / width: how far z moves per sample
+    V bandCurve[4]; // e^(−step²)
+    V ceiling;      // Clip ceiling
     V invCeiling;
 };
 
@@ -33,9 +33,9 @@ struct ChainParams
     ChainValues<V> values;
     ShaperSet<V> driveStyles[3];
     ShaperSet<V> clipCharacters;
-    bool stageOn[3] {};  // some lane has a non-zero amount
-    bool eqOn = false;   // some lane has a non-zero EQ gain
-    bool bandOn[4] {};   // some lane has a non-zero band gain
+    bool stageOn[3] {}; // some lane has a non-zero amount
+    bool eqOn = false; // some lane has a non-zero EQ gain
+    bool bandOn[4] {};  // some lane has a non-zero band gain
     bool bandsOn = false;
 };
 
@@ -43,9 +43,9 @@ struct ChainParams
 template <typename V>
 struct ChainState
 {
-    V lowpass {};
-    V eqLow {};
-    V eqBand {};
+    V lowpass{};
+    V eqLow{};
+    V eqBand{};
 };
 
 ChainValues<float> makeChainValues (const SourceSettings& settings, float sampleRate) noexcept;
@@ -77,17 +77,20 @@ inline V gainBandsDb (const ChainParams<V>& chain, V t) noexcept
     return db;
 }
 
-/** The linear gain of the bands: 1 when they sum to 0 dB, otherwise the sum
-    limited to −36 … +24 dB.
+/** The linear gain of a band sum in dB: 1 at 0 dB, otherwise 10^(dB / 20)
+    with the sum limited to −36 … +24 dB.
 */
+template <typename V>
+inline V bandGainOfDb (V db) noexcept
+{
+    return select (db == 0.0f, V (1.0f), fastExp (vclamp (db, V (-36.0f), V (24.0f)) * 0.11512925f));
+}
+
+/** The linear gain of the bands at time t. */
 template <typename V>
 inline V gainBandsFactor (const ChainParams<V>& chain, V t) noexcept
 {
-    if (! chain.bandsOn)
-        return V (1.0f);
-
-    const V db = gainBandsDb (chain, t);
-    return select (db == 0.0f, V (1.0f), fastExp (vclamp (db, V (-36.0f), V (24.0f)) * 0.11512925f));
+    return chain.bandsOn ? bandGainOfDb (gainBandsDb (chain, t)) : V (1.0f);
 }
 
 /** The shaping chain over a block of samples: three drive stages, the
@@ -155,8 +158,7 @@ inline void shapeChainBlock (ChainState<V>& s, const ChainParams<V>& chain, V* x
         }
 
         for (int k = 0; k < numSamples; ++k)
-            scale[k] = select (db[k] == 0.0f, V (1.0f), fastExp (vclamp (db[k], V (-36.0f), V (24.0f)) * 0.11512925f))
-                       * v.invCeiling;
+            scale[k] = bandGainOfDb (db[k]) * v.invCeiling;
     }
     else
     {
@@ -189,16 +191,16 @@ inline void shapeChainBlock (ChainState<V>& s, const ChainParams<V>& chain, V* x
     const auto filterAndClip = [&] (auto&& clip)
     {
         if (chain.eqOn)
-            filterBlock (std::true_type {}, clip);
+            filterBlock (std::true_type{}, clip);
         else
-            filterBlock (std::false_type {}, clip);
+            filterBlock (std::false_type{}, clip);
     };
 
     if (chain.clipCharacters.count == 1)
     {
-        withClipCharacter (chain.clipCharacters.shapes[0], [&] (auto c) {
-            filterAndClip ([] (V z) { return vclamp (clipShapeOf<decltype (c)::value> (z), V (-1.0f), V (1.0f)); });
-        });
+        withClipCharacter (
+            chain.clipCharacters.shapes[0], [&] (auto c)
+            { filterAndClip ([] (V z) { return vclamp (clipShapeOf<decltype (c)::value> (z), V (-1.0f), V (1.0f)); }); });
     }
     else
     {

@@ -45,7 +45,7 @@ namespace
     template <typename V>
     inline void followEnvelope (EnvelopeTrack<V>& e, V f) noexcept
     {
-        if (anyOf (f > loadLanes (e.end, V {})))
+        if (anyOf (f > loadLanes (e.end, V{})))
         {
             for (int lane = 0; lane < laneCount<V>; ++lane)
             {
@@ -68,23 +68,25 @@ namespace
     {
         followEnvelope (e, f[0]);
 
-        if (anyOf (f[n - 1] > loadLanes (e.end, V {})))
+        if (anyOf (f[n - 1] > loadLanes (e.end, V{})))
         {
             for (int k = 0; k < n; ++k)
             {
                 followEnvelope (e, f[k]);
 
                 if constexpr (exact)
-                    out[k] = loadLanes (e.level, V {}) + (f[k] - loadLanes (e.start, V {})) / loadLanes (e.span, V {}) * loadLanes (e.delta, V {});
+                    out[k] = loadLanes (e.level, V{})
+                             + (f[k] - loadLanes (e.start, V{})) / loadLanes (e.span, V{}) * loadLanes (e.delta, V{});
                 else
-                    out[k] = loadLanes (e.level, V {}) + (f[k] - loadLanes (e.start, V {})) * loadLanes (e.invSpan, V {}) * loadLanes (e.delta, V {});
+                    out[k] = loadLanes (e.level, V{})
+                             + (f[k] - loadLanes (e.start, V{})) * loadLanes (e.invSpan, V{}) * loadLanes (e.delta, V{});
             }
 
             return;
         }
 
-        const V level = loadLanes (e.level, V {}), start = loadLanes (e.start, V {}), delta = loadLanes (e.delta, V {});
-        const V span = loadLanes (exact ? e.span : e.invSpan, V {});
+        const V level = loadLanes (e.level, V{}), start = loadLanes (e.start, V{}), delta = loadLanes (e.delta, V{});
+        const V span = loadLanes (exact ? e.span : e.invSpan, V{});
 
         for (int k = 0; k < n; ++k)
         {
@@ -117,28 +119,34 @@ namespace
         if (allOf ((ramp == 1.0f) | (curve == 1.0f)))
             return ramp;
 
-        return perLane (ramp, [&curve] (int lane, float r) {
-            const float c = laneOf (curve, lane);
-            return c != 1.0f && r != 1.0f ? std::pow (r, c) : r;
-        });
+        return perLane (ramp,
+                        [&curve] (int lane, float r)
+                        {
+                            const float c = laneOf (curve, lane);
+                            return c != 1.0f && r != 1.0f ? std::pow (r, c) : r;
+                        });
     }
 
     template <typename V>
     inline V pitchPointFactor (const SourceLanes<V>& L, const SourceVoiceState* states, V f) noexcept
     {
-        return perLane (f, [&] (int lane, float fl) {
-            const auto& points = states[lane].pitchPoints;
-            return lane < L.count && points.count >= 3 ? std::exp2 (evalPoints (points, fl) / 12.0f) : 1.0f;
-        });
+        return perLane (f,
+                        [&] (int lane, float fl)
+                        {
+                            const auto& points = states[lane].pitchPoints;
+                            return lane < L.count && points.count >= 3 ? std::exp2 (evalPoints (points, fl) / 12.0f) : 1.0f;
+                        });
     }
 
     template <typename V>
     inline V bodyPointGain (const SourceLanes<V>& L, const SourceVoiceState* states, V f) noexcept
     {
-        return perLane (f, [&] (int lane, float fl) {
-            const auto& points = states[lane].bodyPoints;
-            return lane < L.count && points.count >= 3 ? evalPoints (points, fl) : 0.0f;
-        });
+        return perLane (f,
+                        [&] (int lane, float fl)
+                        {
+                            const auto& points = states[lane].bodyPoints;
+                            return lane < L.count && points.count >= 3 ? evalPoints (points, fl) : 0.0f;
+                        });
     }
 
     /** The WAV bodies: linear interpolation at the read position, which then
@@ -149,26 +157,29 @@ namespace
     inline V wavBodies (SourceLanes<V>& L, const SourceVoiceState* states, V body, float t, V glide, V mult,
                         float sampleRate) noexcept
     {
-        return perLane (body, [&] (int lane, float sine) {
-            if (lane >= L.count || states[lane].sample == nullptr)
-                return sine;
+        return perLane (body,
+                        [&] (int lane, float sine)
+                        {
+                            if (lane >= L.count || states[lane].sample == nullptr)
+                                return sine;
 
-            const auto& wave = *states[lane].sample;
-            const auto n = wave.samples.size();
-            double& pos = L.samplePos[lane];
+                            const auto& wave = *states[lane].sample;
+                            const auto n = wave.samples.size();
+                            double& pos = L.samplePos[lane];
 
-            if (pos >= (double) n)
-                return 0.0f;
+                            if (pos >= (double) n)
+                                return 0.0f;
 
-            const auto i = (size_t) pos;
-            const float s0 = wave.samples[i];
-            const float s1 = wave.samples[std::min (i + 1, n - 1)];
-            const float b = s0 + (s1 - s0) * (float) (pos - (double) i);
+                            const auto i = (size_t) pos;
+                            const float s0 = wave.samples[i];
+                            const float s1 = wave.samples[std::min (i + 1, n - 1)];
+                            const float b = s0 + (s1 - s0) * (float) (pos - (double) i);
 
-            const float rate = L.wavAtOwnSpeed[lane] ? 1.0f : laneOf (glide, lane) / (fastExp (-t / 23.0f) * 369.0f + 51.0f);
-            pos += (double) (rate * laneOf (mult, lane) * wave.sampleRate / sampleRate);
-            return b;
-        });
+                            const float rate =
+                                L.wavAtOwnSpeed[lane] ? 1.0f : laneOf (glide, lane) / (fastExp (-t / 23.0f) * 369.0f + 51.0f);
+                            pos += (double) (rate * laneOf (mult, lane) * wave.sampleRate / sampleRate);
+                            return b;
+                        });
     }
 } // namespace
 
@@ -231,8 +242,8 @@ void prepareSourceLanes (SourceLanes<V>& L, const SourceSettings* settings, cons
     }
 
     finishChainParams (L.chain, driveStyles, clipCharacters);
-    L.active = maskOfLanes (active, V {});
-    L.bodyFadeOn = maskOfLanes (bodyFadeOn, V {});
+    L.active = maskOfLanes (active, V{});
+    L.bodyFadeOn = maskOfLanes (bodyFadeOn, V{});
 }
 
 template <typename V>
@@ -253,9 +264,9 @@ void loadRunningState (SourceLanes<V>& L, const SourceVoiceState* states) noexce
         L.samplePos[lane] = s.samplePos;
     }
 
-    L.phase = loadLanes (phase, V {});
-    L.noiseSmooth = loadLanes (smooth, V {});
-    L.filters = { loadLanes (lowpass, V {}), loadLanes (eqLow, V {}), loadLanes (eqBand, V {}) };
+    L.phase = loadLanes (phase, V{});
+    L.noiseSmooth = loadLanes (smooth, V{});
+    L.filters = { loadLanes (lowpass, V{}), loadLanes (eqLow, V{}), loadLanes (eqBand, V{}) };
 }
 
 template <typename V>
@@ -332,7 +343,7 @@ void renderSourceBlock (SourceLanes<V>& L, const SourceVoiceState* states, const
         sine[k] = fastSin (twoPi * L.phase);
 
         // Noise: one step per sample.
-        white[k] = whiteNoise (L.noiseState, V {});
+        white[k] = whiteNoise (L.noiseState, V{});
         L.noiseSmooth = L.noiseSmooth + (white[k] - L.noiseSmooth) * 0.12f;
         smooth[k] = L.noiseSmooth;
     }

@@ -34,10 +34,10 @@ struct EnvelopeTrack
 template <typename V>
 struct BodyParams
 {
-    V endMs;         // sourceEnd
-    V durationMs;    // Duration: the body length and time base of the envelopes
-    V pitchFallMs;   // time constant of the glide
-    V glideSpanHz;   // Start pitch − Fundamental
+    V endMs;       // sourceEnd
+    V durationMs;  // Duration: the body length and time base of the envelopes
+    V pitchFallMs; // time constant of the glide
+    V glideSpanHz; // Start pitch − Fundamental
     V fundamentalHz;
     V invBodyTauMs;  // 1 / (Duration × Body decay)
     V bodyDecayStep; // the body decay's ratio from one sample to the next
@@ -59,16 +59,16 @@ struct SourceLanes
     GritParams<V> grit;
     ChainParams<V> chain;
     EnvelopeTrack<V> pitchEnvelope, amplitudeEnvelope, driveEnvelope;
-    Mask active {};     // lanes that play a source
-    Mask bodyFadeOn {}; // lanes whose grit outlasts the body
+    Mask active{};     // lanes that play a source
+    Mask bodyFadeOn{}; // lanes whose grit outlasts the body
     float pitchFactor = 1.0f;
     int count = 0;
     bool anyWav = false, anyPitchPoints = false, anyBodyPoints = false, anyFadeCurve = false;
     bool wavAtOwnSpeed[lanes] {}; // default pitch curve: the WAV plays at its own rate
 
     // Running state.
-    V phase {};
-    V noiseSmooth {};
+    V phase{};
+    V noiseSmooth{};
     uint32_t noiseState[lanes] {};
     ChainState<V> filters;
     double samplePos[lanes] {};

@@ -9,7 +9,9 @@
 namespace ombrel
 {
 /** Running state of one source inside a voice. Everything starts fresh at
-    every note, so equal settings always give the same kick.
+    every note, so equal settings always give the same kick. A sounding voice
+    keeps the running values (phase, filters, noise, WAV position) in its lanes
+    (VuruVoice::lanes); renderSource reads and writes them here.
 */
 struct SourceVoiceState
 {
@@ -42,13 +44,15 @@ float wavRate (const SourceSettings& settings, float timeMs) noexcept;
 float fadeRamp (float remainingMs, float tailFadeMs, float fadeCurve) noexcept;
 
 /** Prepares a lane's state for a new note: fresh state, point lists built from
-    the settings, the WAV sample moved in.
+    the settings, the WAV sample moved in, the click style blended from the
+    click texture position.
 */
 void startSourceState (SourceVoiceState& state, const SourceSettings& settings, WaveSamplePtr sample) noexcept;
 
 /** One output sample of one source at time `timeMs` (the voice's time before
     this sample's increment). Returns 0 and leaves the state untouched once the
-    source has ended.
+    source has ended. It runs the same render as a voice's lanes, working out
+    the note's values on every call; voices render through their lanes instead.
 */
 float renderSource (SourceVoiceState& state, const SourceSettings& settings, float timeMs, float sampleRate, float pitchFactor) noexcept;
 

@@ -1,5 +1,6 @@
 #include "Processor.h"
 
+#include "plugin/OutsideText.h"
 #include "plugin/StateFormat.h"
 
 #include <cmath>
@@ -299,8 +300,10 @@ void Processor::getStateInformation (juce::MemoryBlock& destData)
 
 void Processor::setStateInformation (const void* data, int sizeInBytes)
 {
-    // A chunk we cannot use changes nothing.
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    // A chunk we cannot use changes nothing. The frame is copyXmlToBinary's; the text
+    // is repaired before parsing, since the framework's XML parser reads past the end
+    // of a truncated UTF-8 sequence.
+    const auto xml = ombrel::xmlFromStateChunk (data, sizeInBytes);
 
     if (xml == nullptr || ! xml->hasTagName (parameters.state.getType()))
         return;

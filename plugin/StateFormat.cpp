@@ -4,6 +4,7 @@
 #include "plugin/SampleChange.h"
 
 #include <cmath>
+#include <set>
 
 using namespace ombrel;
 
@@ -111,18 +112,15 @@ juce::ValueTree buildStateTree (const juce::XmlElement& root)
 {
     auto tree = juce::ValueTree::fromXml (root);
 
-    auto isPresent = [&tree] (const juce::String& id)
-    {
-        for (const auto& child : tree)
-            if (child.getProperty ("id").toString() == id)
-                return true;
+    // Every "id" of a direct child, whatever the child's type.
+    std::set<juce::String> present;
 
-        return false;
-    };
+    for (const auto& child : tree)
+        present.insert (child.getProperty ("id").toString());
 
     auto addIfAbsent = [&] (const juce::String& id, double value)
     {
-        if (isPresent (id))
+        if (! present.insert (id).second)
             return;
 
         juce::ValueTree child ("PARAM");

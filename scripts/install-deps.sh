@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs everything the build and the tests need on Debian 12 (bookworm).
-# With --windows, also what the Windows cross build and its Wine test need.
+# With --test, also what the sanitizer, fuzz and DAW checks need; with --windows, also
+# what the Windows cross build and its Wine test need.
 set -euo pipefail
 
 packages=(
@@ -10,9 +11,13 @@ packages=(
     sox xvfb xauth
 )
 
-if [ "${1:-}" = "--windows" ]; then
-    packages+=(g++-mingw-w64-x86-64 libz-mingw-w64-dev wine wine64 dpkg-dev xz-utils)
-fi
+for option in "$@"; do
+    case "$option" in
+        --test) packages+=(clang libclang-rt-14-dev ardour) ;;
+        --windows) packages+=(g++-mingw-w64-x86-64 libz-mingw-w64-dev wine wine64 dpkg-dev xz-utils) ;;
+        *) echo "unknown option: $option" >&2; exit 2 ;;
+    esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

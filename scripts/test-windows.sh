@@ -10,7 +10,7 @@ linux_host=build/bin/vuru-host
 linux_bundle="build/OmbrelVuru_artefacts/Release/VST3/Ombrel Vuru.vst3"
 windows_bundle="build-win/OmbrelVuru_artefacts/Release/VST3/Ombrel Vuru.vst3"
 
-scripts/install-deps.sh
+scripts/install-deps.sh --windows
 scripts/build.sh --target vuru_host OmbrelVuru_VST3 >/dev/null
 
 scripts/build-windows.sh

@@ -3,16 +3,20 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/install-deps.sh
-scripts/build.sh
-ctest --test-dir build --no-tests=error --output-on-failure -j"${VURU_JOBS:-$(nproc)}"
+# Each step reports its wall time, so that CI's budget can be watched.
+step() { local start=$SECONDS; "$@"; echo "ci-time: $1 $((SECONDS - start)) s"; }
 
-# Rendering while other threads edit, built with ThreadSanitizer.
-cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Release -DVURU_SANITIZE=thread \
-      -DVURU_BUILD_HOST=OFF -DVURU_BUILD_BENCHMARKS=OFF >/dev/null
-cmake --build build-tsan -j"${VURU_JOBS:-$(nproc)}" --target vuru_concurrency_tests
-TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tests/concurrency/tsan.supp" \
-    build-tsan/tests/vuru_concurrency_tests
+step scripts/install-deps.sh --test
+step scripts/build.sh
+step ctest --test-dir build --no-tests=error --output-on-failure -j"${VURU_JOBS:-$(nproc)}"
+
+# The built bundle in a real DAW (Ardour 7, headless).
+step scripts/test-ardour.sh build
+
+# The suite under ASan + UBSan and the concurrency test under TSan, then a short
+# run of every fuzz target.
+step scripts/test-sanitizers.sh
+step scripts/fuzz-smoke.sh
 
 # The Windows x64 build, cross-compiled and checked under Wine against the Linux build.
-scripts/test-windows.sh
+step scripts/test-windows.sh

@@ -1,5 +1,6 @@
 #include "ThemeStore.h"
 
+#include "plugin/OutsideText.h"
 #include "wav/LibraryFolder.h"
 
 namespace studio
@@ -22,9 +23,8 @@ juce::File themesFile()
 
 std::unique_ptr<juce::XmlElement> loadThemesXml (const juce::File& file)
 {
-    if (file.existsAsFile())
-        if (auto root = juce::parseXML (file); root != nullptr && root->hasTagName (rootTag))
-            return root;
+    if (auto root = ombrel::parseOutsideXmlFile (file); root != nullptr && root->hasTagName (rootTag))
+        return root;
 
     return std::make_unique<juce::XmlElement> (rootTag);
 }

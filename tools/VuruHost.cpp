@@ -2,9 +2,14 @@
 // what a DAW would see, renders MIDI notes to a WAV and saves or loads the
 // plug-in's state chunk. Used by the tests and handy for offline bounces.
 
+#include "AudioThreadGuard.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <cmath>
+#include <cstring>
+#include <dlfcn.h>
 #include <iostream>
 
 namespace
@@ -26,6 +31,8 @@ struct Options
     int channels = 2;
     double seconds = 1.0;
     int repeat = 1;
+    int stressBlocks = 0;
+    juce::int64 seed = 1;
     std::vector<NoteEvent> events;
     std::vector<std::pair<juce::String, float>> sets;
 };
@@ -44,7 +51,11 @@ void printUsage()
                  "  --block N              block size [512]\n"
                  "  --channels N           output channels, 1 or 2 [2]\n"
                  "  --seconds S            render length [1]\n"
-                 "  --save-state FILE      write the plug-in state chunk to FILE\n";
+                 "  --save-state FILE      write the plug-in state chunk to FILE\n"
+                 "  --stress BLOCKS        stress run: random block sizes 1..4096, automation every block,\n"
+                 "                         rate changes with prepareToPlay, state restores, note bursts and\n"
+                 "                         All Notes Off storms; run twice on fresh instances and compared\n"
+                 "  --seed N               random seed of the stress run [1]\n";
 }
 
 bool parseTriple (const juce::String& text, int& a, int& b, int& c)
@@ -82,6 +93,8 @@ bool parseOptions (const juce::StringArray& args, Options& o)
         else if (a == "--block") o.blockSize = next().getIntValue();
         else if (a == "--channels") o.channels = next().getIntValue();
         else if (a == "--seconds") o.seconds = next().getDoubleValue();
+        else if (a == "--stress") o.stressBlocks = next().getIntValue();
+        else if (a == "--seed") o.seed = next().getLargeIntValue();
         else if (a == "--note" && parseTriple (next(), x, y, z))
             o.events.push_back ({ x, juce::MidiMessage::noteOn (1, y, (juce::uint8) z) });
         else if (a == "--cc" && parseTriple (next(), x, y, z))
@@ -99,7 +112,7 @@ bool parseOptions (const juce::StringArray& args, Options& o)
         }
     }
 
-    return o.blockSize > 0 && o.sampleRate > 0 && (o.channels == 1 || o.channels == 2);
+    return o.blockSize > 0 && o.sampleRate > 0 && (o.channels == 1 || o.channels == 2) && o.stressBlocks >= 0;
 }
 
 /** The file JUCE's VST3 hosting opens for a bundle. */
@@ -263,6 +276,243 @@ bool render (const Options& o, juce::AudioPluginInstance& p)
     return writer->writeFromAudioSampleBuffer (output, 0, total);
 }
 
+
+//==============================================================================
+/** What one stress run saw. */
+struct StressRun
+{
+    juce::uint64 hash = 14695981039346656037ull; ///< FNV-1a over every output sample's bits
+    juce::int64 samples = 0, outOfRange = 0, notes = 0, storms = 0, restores = 0, moves = 0, prepares = 0;
+    float peak = 0.0f;
+    juce::String firstProblem;
+};
+
+/** Parameters a stress run moves: everything automatable except Bypass, which would
+    silence the instrument, and Pitch jitter, which is random by design.
+*/
+std::vector<juce::AudioProcessorParameter*> stressParameters (juce::AudioPluginInstance& p)
+{
+    std::vector<juce::AudioProcessorParameter*> list;
+
+    for (auto* param : p.getParameters())
+    {
+        const auto name = param->getName (256);
+
+        if (param->isAutomatable() && name != "Bypass" && name != "Pitch jitter")
+            list.push_back (param);
+    }
+
+    return list;
+}
+
+StressRun stress (juce::AudioPluginInstance& p, const Options& o)
+{
+    static constexpr double rates[] = { 44100.0, 48000.0, 88200.0, 96000.0, 192000.0 };
+    constexpr int maxBlock = 4096;
+
+    StressRun run;
+    juce::Random random (o.seed);
+    const auto params = stressParameters (p);
+
+    juce::AudioProcessor::BusesLayout layout;
+    layout.outputBuses.add (juce::AudioChannelSet::stereo());
+    p.setBusesLayout (layout);
+
+    juce::AudioBuffer<float> block (2, maxBlock);
+    juce::MidiBuffer midi;
+    midi.ensureSize (8192);
+    juce::MemoryBlock firstState, state;
+    int rateIndex = -1;
+
+    for (int b = 0; b < o.stressBlocks; ++b)
+    {
+        // A new rate every 97 blocks, each time through releaseResources and prepareToPlay.
+        if (b % 97 == 0)
+        {
+            rateIndex = (rateIndex + 1) % (int) std::size (rates);
+            p.releaseResources();
+            p.setRateAndBufferSizeDetails (rates[rateIndex], maxBlock);
+            p.prepareToPlay (rates[rateIndex], maxBlock);
+            ++run.prepares;
+        }
+
+        const int n = random.nextInt (4) == 0 ? 1 + random.nextInt (16) : 1 + random.nextInt (maxBlock);
+
+        for (int m = 1 + random.nextInt (6); --m >= 0; ++run.moves)
+            params[(size_t) random.nextInt ((int) params.size())]->setValue (random.nextFloat());
+
+        midi.clear();
+
+        if (random.nextInt (8) == 0)
+        {
+            // A burst of 13 or more overlapping notes: more than there are voices.
+            for (int k = 13 + random.nextInt (8); --k >= 0; ++run.notes)
+                midi.addEvent (juce::MidiMessage::noteOn (1, 24 + random.nextInt (60), (juce::uint8) (1 + random.nextInt (127))),
+                               random.nextInt (n));
+        }
+        else
+        {
+            for (int k = random.nextInt (3); --k >= 0; ++run.notes)
+                midi.addEvent (juce::MidiMessage::noteOn (1, 24 + random.nextInt (60), (juce::uint8) (1 + random.nextInt (127))),
+                               random.nextInt (n));
+        }
+
+        if (random.nextInt (25) == 0)
+        {
+            ++run.storms;
+
+            for (int k = 8 + random.nextInt (24); --k >= 0;)
+                midi.addEvent (random.nextBool() ? juce::MidiMessage::allNotesOff (1 + random.nextInt (16))
+                                                 : juce::MidiMessage::allSoundOff (1 + random.nextInt (16)),
+                               random.nextInt (n));
+        }
+
+        // State saved and restored between blocks; now and then an old one comes back.
+        if (random.nextInt (40) == 0)
+        {
+            ++run.restores;
+            state.reset();
+            p.getStateInformation (state);
+
+            if (firstState.isEmpty())
+                firstState = state;
+
+            const auto& chunk = random.nextInt (4) == 0 ? firstState : state;
+            p.setStateInformation (chunk.getData(), (int) chunk.getSize());
+        }
+
+        block.setSize (2, n, false, false, true);
+        block.clear();
+
+        {
+            AudioThreadGuard::Scope audioThread;
+            p.processBlock (block, midi);
+        }
+
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            for (int j = 0; j < n; ++j)
+            {
+                const float v = block.getSample (ch, j);
+                uint32_t bits;
+                std::memcpy (&bits, &v, sizeof (bits));
+                run.hash = (run.hash ^ bits) * 1099511628211ull;
+
+                if (! std::isfinite (v) || std::abs (v) > 1.0f)
+                {
+                    if (run.outOfRange++ == 0)
+                        run.firstProblem = "block " + juce::String (b) + " sample " + juce::String (j) + " is " + juce::String (v, 9)
+                                           + " at " + juce::String (rates[rateIndex]) + " Hz";
+                }
+                else
+                {
+                    run.peak = std::max (run.peak, std::abs (v));
+                }
+            }
+        }
+
+        run.samples += n;
+    }
+
+    p.releaseResources();
+    return run;
+}
+
+/** Makes the audio-thread guard count only calls from the plug-in's own library. */
+bool watchPluginModule (const juce::File& bundle)
+{
+    const auto library = bundle.getChildFile ("Contents/x86_64-linux").getChildFile (bundle.getFileNameWithoutExtension() + ".so");
+    void* handle = dlopen (library.getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_NOLOAD);
+    void* entry = handle != nullptr ? dlsym (handle, "GetPluginFactory") : nullptr;
+
+    if (entry == nullptr)
+        return false;
+
+    AudioThreadGuard::watchModuleOf (entry);
+    dlclose (handle);
+    return true;
+}
+
+/** The guard itself must see an allocation made inside a scope. */
+bool guardSeesAllocations()
+{
+    AudioThreadGuard::watchModuleOf ((const void*) &guardSeesAllocations);
+    AudioThreadGuard::resetCounts();
+    {
+        AudioThreadGuard::Scope audioThread;
+        auto* p = static_cast<volatile char*> (std::malloc (64));
+        p[0] = 1;
+        std::free ((void*) p);
+        juce::CriticalSection lock;
+        const juce::ScopedLock sl (lock);
+    }
+    const auto seen = AudioThreadGuard::counts();
+    AudioThreadGuard::resetCounts();
+    return seen.allocations >= 1 && seen.mutexLocks >= 1;
+}
+
+int runStress (const Options& o, juce::AudioPluginInstance& first)
+{
+    if (! guardSeesAllocations())
+    {
+        std::cerr << "stress: the audio-thread guard does not work in this build\n";
+        return 1;
+    }
+
+    if (! watchPluginModule (o.plugin))
+    {
+        std::cerr << "stress: cannot find the plug-in's library in the process\n";
+        return 1;
+    }
+
+    // And it sees the plug-in's own: saving the state allocates inside the plug-in.
+    {
+        juce::MemoryBlock state;
+        AudioThreadGuard::Scope audioThread;
+        first.getStateInformation (state);
+    }
+
+    if (AudioThreadGuard::counts().allocations == 0)
+    {
+        std::cerr << "stress: the audio-thread guard does not see the plug-in's allocations\n";
+        return 1;
+    }
+
+    AudioThreadGuard::resetCounts();
+    const auto a = stress (first, o);
+    const auto guard = AudioThreadGuard::counts();
+
+    juce::PluginDescription description;
+    auto second = loadPlugin (o, description);
+
+    if (second == nullptr)
+        return 1;
+
+    const auto b = stress (*second, o);
+
+    std::cout << "stress: " << o.stressBlocks << " blocks, " << a.samples << " samples, " << a.prepares << " prepares, "
+              << a.moves << " parameter moves, " << a.notes << " notes, " << a.storms << " All Notes Off storms, "
+              << a.restores << " state restores\n"
+              << "stress: peak " << a.peak << ", samples outside -1..1 or not finite: " << a.outOfRange << "\n"
+              << "stress: allocations in the plug-in on the audio thread: " << guard.allocations << "\n"
+              << "stress: mutex locks in the plug-in's library on the audio thread: " << guard.mutexLocks
+              << " (the framework's VST3 wrapper locks its callback lock around processBlock and each\n"
+              << "        parameter's listener lock when it applies automation; vuru_realtime_tests shows\n"
+              << "        that processBlock itself takes none)\n"
+              << "stress: second run on a fresh instance " << (a.hash == b.hash ? "identical" : "DIFFERENT") << " (hash "
+              << juce::String::toHexString ((juce::int64) a.hash) << ")\n";
+
+    if (guard.allocations != 0)
+        std::cout << "stress: first allocation from: " << guard.firstOffender << "\n";
+
+    if (a.outOfRange != 0)
+        std::cout << "stress: first bad sample: " << a.firstProblem << "\n";
+
+    const bool ok = a.outOfRange == 0 && b.outOfRange == 0 && guard.allocations == 0 && a.hash == b.hash && a.peak > 0.0f;
+    std::cout << (ok ? "stress: passed" : "stress: FAILED") << "\n";
+    return ok ? 0 : 1;
+}
+
 int run (const Options& o)
 {
     juce::PluginDescription description;
@@ -292,6 +542,9 @@ int run (const Options& o)
 
     if (! setParameters (o, *plugin))
         return 1;
+
+    if (o.stressBlocks > 0)
+        return runStress (o, *plugin);
 
     if (o.renderFile != juce::File() && ! render (o, *plugin))
         return 1;

@@ -1,5 +1,7 @@
 #include "LibraryFolder.h"
 
+#include "plugin/OutsideText.h"
+
 juce::File getLibraryFolder()
 {
     return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
@@ -17,7 +19,16 @@ juce::StringArray readWaveFoldersFile (const juce::File& file)
     juce::StringArray lines;
 
     if (file.existsAsFile())
-        file.readLines (lines);
+    {
+        // A byte-order mark is no part of the first folder, even when an editor
+        // wrote two of them.
+        auto text = ombrel::textFromOutsideFile (file);
+
+        while (text.startsWithChar ((juce::juce_wchar) 0xfeff))
+            text = text.substring (1);
+
+        lines.addLines (text);
+    }
 
     juce::StringArray folders;
 

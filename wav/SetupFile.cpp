@@ -1,5 +1,6 @@
 #include "SetupFile.h"
 
+#include "plugin/OutsideText.h"
 #include "plugin/Processor.h"
 #include "plugin/StateFormat.h"
 
@@ -18,7 +19,7 @@ bool saveSetupFile (Processor& processor, const juce::File& chosenFile)
 
 bool loadSetupFile (Processor& processor, const juce::File& file)
 {
-    auto xml = juce::parseXML (file);
+    auto xml = ombrel::parseOutsideXmlFile (file);
 
     if (xml == nullptr || ! xml->hasTagName (processor.parameters.state.getType()))
         return false;

@@ -1,5 +1,7 @@
 #include "WaveScanner.h"
 
+#include "plugin/OutsideText.h"
+
 #include <algorithm>
 #include <numeric>
 #include <set>
@@ -206,14 +208,7 @@ private:
             if (interrupted())
                 return;
 
-            const auto log = live.getChildFile ("Preferences/Log.txt");
-
-            if (! log.existsAsFile() || log.getSize() > maxAbletonLogBytes)
-                continue;
-
-            juce::StringArray lines;
-            log.readLines (lines);
-            const auto found = findAbletonLogFolders (lines);
+            const auto found = readAbletonLogFolders (live.getChildFile ("Preferences/Log.txt"));
 
             const auto core = found.coreLibrary.isNotEmpty() ? juce::File (found.coreLibrary) : juce::File();
             const auto user = found.userLibrary.isNotEmpty() ? juce::File (found.userLibrary) : juce::File();
@@ -265,6 +260,14 @@ void sortWaveEntries (std::vector<WaveEntry>& entries)
         sorted.push_back (std::move (entries[index]));
 
     entries = std::move (sorted);
+}
+
+AbletonLogFolders readAbletonLogFolders (const juce::File& log)
+{
+    if (! log.existsAsFile() || log.getSize() > maxAbletonLogBytes)
+        return {};
+
+    return findAbletonLogFolders (juce::StringArray::fromLines (ombrel::textFromOutsideFile (log)));
 }
 
 AbletonLogFolders findAbletonLogFolders (const juce::StringArray& logLines)

@@ -39,3 +39,8 @@ AbletonLogFolders findAbletonLogFolders (const juce::StringArray& logLines);
 
 /** Live's log is only read up to this size. */
 constexpr juce::int64 maxAbletonLogBytes = 24 * 1024 * 1024;
+
+/** Reads Live's log file and finds the folders it names. A missing log, or one
+    larger than maxAbletonLogBytes, names none.
+*/
+AbletonLogFolders readAbletonLogFolders (const juce::File& log);

@@ -57,9 +57,9 @@ TEST (ClickStyleBlend, blendsTheSixStylesByInverseDistance)
 
 namespace
 {
-constexpr ClickStyle neutral {};
-constexpr ClickStyle noiseOnly { 1.0f, 1.0f, 1.0f };
-constexpr ClickStyle toneOnly { 0.0f, 1.0f, 1.0f };
+constexpr ClickStyle neutral{};
+constexpr ClickStyle noiseOnly{ 1.0f, 1.0f, 1.0f };
+constexpr ClickStyle toneOnly{ 0.0f, 1.0f, 1.0f };
 constexpr float white = 0.6f, smooth = 0.1f; // w − s = 0.5
 
 SourceSettings clickSource()
@@ -100,13 +100,13 @@ TEST (ClickSample, fadesOutOverTheTwoMillisecondsBeforeItsCut)
     };
 
     const Case cases[] = {
-        { 2.0f, 0.0f, 0.5f },           // ramp 1
-        { 2.0f, 0.5f, 0.30447613f },    // ramp 0.75
-        { 2.0f, 1.0f, 0.16481016f },    // ramp 0.5
-        { 2.0f, 1.5f, 0.06690768f },    // ramp 0.25
-        { 2.0f, 2.0f, 0.0f },           // cut
-        { 2.0f, 5.0f, 0.0f },           //
-        { 100.0f, 1.0f, 0.32962032f },  // the default cut is far off
+        { 2.0f, 0.0f, 0.5f },          // ramp 1
+        { 2.0f, 0.5f, 0.30447613f },   // ramp 0.75
+        { 2.0f, 1.0f, 0.16481016f },   // ramp 0.5
+        { 2.0f, 1.5f, 0.06690768f },   // ramp 0.25
+        { 2.0f, 2.0f, 0.0f },          // cut
+        { 2.0f, 5.0f, 0.0f },          //
+        { 100.0f, 1.0f, 0.32962032f }, // the default cut is far off
     };
 
     const auto p0 = clickSource();
@@ -115,7 +115,8 @@ TEST (ClickSample, fadesOutOverTheTwoMillisecondsBeforeItsCut)
     {
         auto p = p0;
         p[sp::clickCut] = c.cutMs;
-        EXPECT_NEAR (clickSample (noiseOnly, p, c.tc, 48000.0f, white, smooth, 1.0f), c.expected, 1e-6f) << c.cutMs << ", " << c.tc;
+        EXPECT_NEAR (clickSample (noiseOnly, p, c.tc, 48000.0f, white, smooth, 1.0f), c.expected, 1e-6f)
+            << c.cutMs << ", " << c.tc;
     }
 
     // Just past the cut nothing is computed at all: an exact 0.

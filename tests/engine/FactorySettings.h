@@ -41,7 +41,7 @@ inline constexpr FactoryKick factoryKicks[16] = {
 */
 inline SourceSettings factorySettings (int row)
 {
-    SourceSettings p {};
+    SourceSettings p{};
     p[sp::clickColour] = 2900.0f;
     p[sp::gritColour] = 0.48f;
     p[sp::driveDecay] = 65.0f;

@@ -31,7 +31,8 @@ void forRandomArguments (float lo, float hi, int count, Fn&& fn)
 TEST (FastMath, expIsWithinOneUlp)
 {
     double worst = 0.0;
-    forRandomArguments (-87.0f, 88.0f, 200000, [&] (float x) { worst = std::max (worst, ulpError (fastExp (x), std::exp ((double) x))); });
+    forRandomArguments (-87.0f, 88.0f, 200000,
+                        [&] (float x) { worst = std::max (worst, ulpError (fastExp (x), std::exp ((double) x))); });
     EXPECT_LE (worst, 1.0);
 
     EXPECT_EQ (fastExp (0.0f), 1.0f);
@@ -43,7 +44,8 @@ TEST (FastMath, accurateExpRoundsCorrectly)
 {
     // The pitch glide's exp: the float nearest to e^x.
     int mismatches = 0;
-    forRandomArguments (-104.0f, 0.0f, 400000, [&] (float x) { mismatches += accurateExp (x) != (float) std::exp ((double) x) ? 1 : 0; });
+    forRandomArguments (-104.0f, 0.0f, 400000,
+                        [&] (float x) { mismatches += accurateExp (x) != (float) std::exp ((double) x) ? 1 : 0; });
     EXPECT_EQ (mismatches, 0);
 
     for (float x : { 0.0f, -1.0f, -23.0f / 23.0f, -0.5f })
@@ -54,8 +56,10 @@ TEST (FastMath, sinIsAccurateOverTheRendersArguments)
 {
     // The body's 2π × phase, and the click's tone up to 2π × 19950 Hz × 100 ms.
     double worstSmall = 0.0, worstLarge = 0.0;
-    forRandomArguments (-7.0f, 7.0f, 200000, [&] (float x) { worstSmall = std::max (worstSmall, std::abs (fastSin (x) - std::sin ((double) x))); });
-    forRandomArguments (0.0f, 12900.0f, 200000, [&] (float x) { worstLarge = std::max (worstLarge, std::abs (fastSin (x) - std::sin ((double) x))); });
+    forRandomArguments (-7.0f, 7.0f, 200000,
+                        [&] (float x) { worstSmall = std::max (worstSmall, std::abs (fastSin (x) - std::sin ((double) x))); });
+    forRandomArguments (0.0f, 12900.0f, 200000,
+                        [&] (float x) { worstLarge = std::max (worstLarge, std::abs (fastSin (x) - std::sin ((double) x))); });
     EXPECT_LE (worstSmall, 1.0e-7);
     EXPECT_LE (worstLarge, 2.5e-7);
     EXPECT_EQ (fastSin (0.0f), 0.0f);
@@ -64,17 +68,20 @@ TEST (FastMath, sinIsAccurateOverTheRendersArguments)
 TEST (FastMath, tanhIsAccurateOddAndBounded)
 {
     double worst = 0.0;
-    forRandomArguments (-12.0f, 12.0f, 200000, [&] (float x) {
-        const float y = fastTanh (x);
-        worst = std::max (worst, ulpError (y, std::tanh ((double) x)));
-        ASSERT_LE (std::abs (y), 1.0f);
-        ASSERT_EQ (fastTanh (-x), -y);
-    });
+    forRandomArguments (-12.0f, 12.0f, 200000,
+                        [&] (float x)
+                        {
+                            const float y = fastTanh (x);
+                            worst = std::max (worst, ulpError (y, std::tanh ((double) x)));
+                            ASSERT_LE (std::abs (y), 1.0f);
+                            ASSERT_EQ (fastTanh (-x), -y);
+                        });
     EXPECT_LE (worst, 8.0);
 
     // Relative accuracy holds near 0, where the drive's pre-gain magnifies it.
     double worstSmall = 0.0;
-    forRandomArguments (-0.01f, 0.01f, 100000, [&] (float x) { worstSmall = std::max (worstSmall, ulpError (fastTanh (x), std::tanh ((double) x))); });
+    forRandomArguments (-0.01f, 0.01f, 100000,
+                        [&] (float x) { worstSmall = std::max (worstSmall, ulpError (fastTanh (x), std::tanh ((double) x))); });
     EXPECT_LE (worstSmall, 4.0);
 
     EXPECT_EQ (fastTanh (0.0f), 0.0f);
@@ -84,7 +91,8 @@ TEST (FastMath, tanhIsAccurateOddAndBounded)
 TEST (FastMath, atanIsWithinThreeUlp)
 {
     double worst = 0.0;
-    forRandomArguments (-50.0f, 50.0f, 200000, [&] (float x) { worst = std::max (worst, ulpError (fastAtan (x), std::atan ((double) x))); });
+    forRandomArguments (-50.0f, 50.0f, 200000,
+                        [&] (float x) { worst = std::max (worst, ulpError (fastAtan (x), std::atan ((double) x))); });
     EXPECT_LE (worst, 3.0);
 }
 

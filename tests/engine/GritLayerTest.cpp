@@ -1,5 +1,5 @@
-#include "EngineFixtures.h"
 #include "GritLayer.h"
+#include "EngineFixtures.h"
 #include "SourceRender.h"
 
 #include <gtest/gtest.h>
@@ -79,13 +79,13 @@ TEST (GritLayer, colourAndTextureShapeTheNoise)
     // w = 0.6, s = 0.1: n = s + (w − s) × clamp(colour + Y/2, 0, 1) + (w³ − s) × 0.35 × X,
     // with (w³ − s) × 0.35 = 0.0406.
     const Case cases[] = {
-        { 0.48f, 0.0f, 0.0f, 0.34f },      //
-        { 0.48f, 0.0f, 1.0f, 0.59f },      // colour 0.98
-        { 0.48f, 0.0f, -1.0f, 0.1f },      // −0.02 clamped to 0: the smoothed noise alone
-        { 0.9f, 0.0f, 0.5f, 0.6f },        // 1.15 clamped to 1: the white noise
-        { 0.48f, 1.0f, 0.0f, 0.3806f },    // texture X adds the cubed part
-        { 0.48f, -1.0f, 0.0f, 0.2994f },   // and subtracts it when negative
-        { 0.48f, 0.5f, 0.0f, 0.3603f },    //
+        { 0.48f, 0.0f, 0.0f, 0.34f },    //
+        { 0.48f, 0.0f, 1.0f, 0.59f },    // colour 0.98
+        { 0.48f, 0.0f, -1.0f, 0.1f },    // −0.02 clamped to 0: the smoothed noise alone
+        { 0.9f, 0.0f, 0.5f, 0.6f },      // 1.15 clamped to 1: the white noise
+        { 0.48f, 1.0f, 0.0f, 0.3806f },  // texture X adds the cubed part
+        { 0.48f, -1.0f, 0.0f, 0.2994f }, // and subtracts it when negative
+        { 0.48f, 0.5f, 0.0f, 0.3603f },  //
     };
 
     for (const auto& c : cases)
@@ -94,7 +94,8 @@ TEST (GritLayer, colourAndTextureShapeTheNoise)
         p[sp::gritColour] = c.colour;
         p[sp::gritTextureX] = c.textureX;
         p[sp::gritTextureY] = c.textureY;
-        EXPECT_NEAR (gritSample (p, 0.0f, white, smooth), c.expected, 1e-6f) << c.colour << ", " << c.textureX << ", " << c.textureY;
+        EXPECT_NEAR (gritSample (p, 0.0f, white, smooth), c.expected, 1e-6f)
+            << c.colour << ", " << c.textureX << ", " << c.textureY;
     }
 }
 

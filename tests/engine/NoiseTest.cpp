@@ -1,5 +1,5 @@
-#include "EngineFixtures.h"
 #include "Noise.h"
+#include "EngineFixtures.h"
 #include "VuruVoice.h"
 
 #include <gtest/gtest.h>
@@ -88,7 +88,7 @@ std::vector<float> renderNote (VuruVoice& voice, const SourceSettings& p, int nu
     WaveSamplePtr samples[1];
     startVoice (voice, &p, samples, 1, 1.0f, 1.0f);
 
-    GlobalSettings globals {};
+    GlobalSettings globals{};
     globals[gp::output] = 1.0f;
 
     std::vector<float> out;

@@ -45,14 +45,14 @@ inline float ramp (float x, float fadeMs, float curve)
 
 inline void start (Source& s, const SourceSettings& p, WaveSamplePtr sample)
 {
-    s = Source {};
+    s = Source{};
     s.pitchPoints.build (p, 73, 81);
     s.bodyPoints.build (p, 89, 97);
     s.sample = std::move (sample);
 
     const float styles[6][5] = {
-        { -0.8f, -0.2f, 0.17f, 0.72f, 1.5f },   { -0.45f, -0.75f, 0.12f, 0.48f, 2.0f }, { 0.8f, 0.24f, 0.82f, 1.38f, 0.68f },
-        { 0.1f, 0.8f, 0.46f, 2.1f, 0.48f },     { -0.62f, 0.66f, 0.24f, 1.27f, 0.55f }, { 0.79f, -0.65f, 0.93f, 0.82f, 1.13f },
+        { -0.8f, -0.2f, 0.17f, 0.72f, 1.5f }, { -0.45f, -0.75f, 0.12f, 0.48f, 2.0f }, { 0.8f, 0.24f, 0.82f, 1.38f, 0.68f },
+        { 0.1f, 0.8f, 0.46f, 2.1f, 0.48f },   { -0.62f, 0.66f, 0.24f, 1.27f, 0.55f }, { 0.79f, -0.65f, 0.93f, 0.82f, 1.13f },
     };
     const float x = p[26], y = p[27];
     float sw = 0.0f, sm = 0.0f, sf = 0.0f, sd = 0.0f;

@@ -1,5 +1,5 @@
-#include "FactorySettings.h"
 #include "ReferenceRender.h"
+#include "FactorySettings.h"
 #include "VuruVoice.h"
 
 #include <gtest/gtest.h>
@@ -171,8 +171,9 @@ TEST (ReferenceRender, everyFactoryKickStaysWithinTolerance)
                                           [] (SourceSettings&, int) {}));
 
         // The same a fifth higher (key tracking) at 44.1 kHz.
-        auto s = editedKicks ("factory " + std::to_string (first) + "-" + std::to_string (first + 3) + ", 44.1 kHz, +7 st", first,
-                              [] (SourceSettings&, int) {}, 44100.0f);
+        auto s = editedKicks (
+            "factory " + std::to_string (first) + "-" + std::to_string (first + 3) + ", 44.1 kHz, +7 st", first,
+            [] (SourceSettings&, int) {}, 44100.0f);
         s.pitchFactor = std::exp2 (7.0f / 12.0f);
         scenarios.push_back (s);
     }
@@ -208,7 +209,9 @@ TEST (ReferenceRender, everyShaperAndClipStaysWithinTolerance)
         {
             scenarios.push_back (editedKicks ("drive styles " + std::to_string (group * 4) + "-" + std::to_string (group * 4 + 3)
                                                   + " at " + std::to_string (amount),
-                                              group * 4, [group, amount] (SourceSettings& p, int lane) {
+                                              group * 4,
+                                              [group, amount] (SourceSettings& p, int lane)
+                                              {
                                                   const int style = group * 4 + lane;
                                                   setStage (p, 0, amount, 300.0f, style);
                                                   setStage (p, 1, amount * 0.7f, 600.0f, style);
@@ -221,7 +224,8 @@ TEST (ReferenceRender, everyShaperAndClipStaysWithinTolerance)
     for (float ceiling : { 0.1f, 2.0f })
     {
         scenarios.push_back (editedKicks ("clip characters at ceiling " + std::to_string (ceiling), 4,
-                                          [ceiling] (SourceSettings& p, int lane) {
+                                          [ceiling] (SourceSettings& p, int lane)
+                                          {
                                               p[sp::clipCharacter] = (float) lane;
                                               p[sp::clipCeiling] = ceiling;
                                               p[sp::eqGain] = 18.0f;
@@ -237,62 +241,76 @@ TEST (ReferenceRender, pitchPointsFadesAndExtremesStayWithinTolerance)
 {
     std::vector<Scenario> scenarios;
 
-    scenarios.push_back (editedKicks ("pitch and body points", 2, [] (SourceSettings& p, int lane) {
-        const float times[] = { 0.5f, 0.1f, 0.9f, 0.3f, 0.3f, 0.0f, 1.0f, 0.7f };
-        for (int n = 0; n <= lane * 2 + 1; ++n)
+    scenarios.push_back (editedKicks ("pitch and body points", 2,
+                                      [] (SourceSettings& p, int lane)
+                                      {
+                                          const float times[] = { 0.5f, 0.1f, 0.9f, 0.3f, 0.3f, 0.0f, 1.0f, 0.7f };
+                                          for (int n = 0; n <= lane * 2 + 1; ++n)
+                                          {
+                                              p[(size_t) (sp::pitchPointTime1 + n)] = times[n];
+                                              p[(size_t) (sp::pitchPointOffset1 + n)] = 12.0f - 7.0f * (float) n;
+                                              p[(size_t) (sp::bodyPointTime1 + n)] = times[7 - n];
+                                              p[(size_t) (sp::bodyPointGain1 + n)] = n % 2 == 0 ? -1.0f : 0.6f;
+                                          }
+                                      }));
+
+    scenarios.push_back (editedKicks (
+        "oscillator at its 0.45 limit, 44.1 kHz", 7,
+        [] (SourceSettings& p, int lane)
         {
-            p[(size_t) (sp::pitchPointTime1 + n)] = times[n];
-            p[(size_t) (sp::pitchPointOffset1 + n)] = 12.0f - 7.0f * (float) n;
-            p[(size_t) (sp::bodyPointTime1 + n)] = times[7 - n];
-            p[(size_t) (sp::bodyPointGain1 + n)] = n % 2 == 0 ? -1.0f : 0.6f;
-        }
-    }));
+            p[sp::startPitch] = 1800.0f;
+            p[sp::pitchFall] = 150.0f;
+            for (int i = 0; i < 5; ++i)
+                p[(size_t) (sp::pitchEnvelope + i)] = 2.0f;
+            p[sp::pitchPointTime1] = 0.3f;
+            p[sp::pitchPointOffset1] = 48.0f - 20.0f * (float) lane;
+            p[sp::fundamental] = 150.0f;
+        },
+        44100.0f));
 
-    scenarios.push_back (editedKicks ("oscillator at its 0.45 limit, 44.1 kHz", 7, [] (SourceSettings& p, int lane) {
-        p[sp::startPitch] = 1800.0f;
-        p[sp::pitchFall] = 150.0f;
-        for (int i = 0; i < 5; ++i)
-            p[(size_t) (sp::pitchEnvelope + i)] = 2.0f;
-        p[sp::pitchPointTime1] = 0.3f;
-        p[sp::pitchPointOffset1] = 48.0f - 20.0f * (float) lane;
-        p[sp::fundamental] = 150.0f;
-    }, 44100.0f));
+    scenarios.push_back (editedKicks ("long loud bodies", 15,
+                                      [] (SourceSettings& p, int lane)
+                                      {
+                                          p[sp::duration] = 2000.0f - 300.0f * (float) lane;
+                                          p[sp::bodyDecay] = 0.9f;
+                                          p[sp::fundamental] = 25.0f + 40.0f * (float) lane;
+                                          for (int i = 0; i < 5; ++i)
+                                              p[(size_t) (sp::amplitudeEnvelope + i)] = 2.0f - 0.2f * (float) i;
+                                          p[sp::clipCeiling] = 2.0f;
+                                          p[sp::drive] = 0.0f;
+                                          p[sp::driveDecay] = 1500.0f;
+                                      }));
 
-    scenarios.push_back (editedKicks ("long loud bodies", 15, [] (SourceSettings& p, int lane) {
-        p[sp::duration] = 2000.0f - 300.0f * (float) lane;
-        p[sp::bodyDecay] = 0.9f;
-        p[sp::fundamental] = 25.0f + 40.0f * (float) lane;
-        for (int i = 0; i < 5; ++i)
-            p[(size_t) (sp::amplitudeEnvelope + i)] = 2.0f - 0.2f * (float) i;
-        p[sp::clipCeiling] = 2.0f;
-        p[sp::drive] = 0.0f;
-        p[sp::driveDecay] = 1500.0f;
-    }));
+    scenarios.push_back (editedKicks ("fade curves and lengths", 1,
+                                      [] (SourceSettings& p, int lane)
+                                      {
+                                          const float curves[] = { 0.25f, 4.0f, 1.0f, 2.5f };
+                                          const float fades[] = { 300.0f, 1.0f, 120.0f, 60.0f };
+                                          p[sp::fadeCurve] = curves[lane];
+                                          p[sp::tailFade] = fades[lane];
+                                          p[sp::gritDuration] = lane % 2 == 0 ? 900.0f : 0.0f;
+                                          p[sp::gritLevel] = 0.3f;
+                                          p[sp::duration] = lane == 3 ? 40.0f : p[sp::duration];
+                                      }));
 
-    scenarios.push_back (editedKicks ("fade curves and lengths", 1, [] (SourceSettings& p, int lane) {
-        const float curves[] = { 0.25f, 4.0f, 1.0f, 2.5f };
-        const float fades[] = { 300.0f, 1.0f, 120.0f, 60.0f };
-        p[sp::fadeCurve] = curves[lane];
-        p[sp::tailFade] = fades[lane];
-        p[sp::gritDuration] = lane % 2 == 0 ? 900.0f : 0.0f;
-        p[sp::gritLevel] = 0.3f;
-        p[sp::duration] = lane == 3 ? 40.0f : p[sp::duration];
-    }));
-
-    scenarios.push_back (editedKicks ("clicks and filters at the edges, 16 kHz", 11, [] (SourceSettings& p, int lane) {
-        p[sp::clickColour] = lane % 2 == 0 ? 9500.0f : 300.0f;
-        p[sp::clickTame] = lane == 2 ? 2.0f : 0.0f;
-        p[sp::clickStart] = 30.0f * (float) (lane % 2);
-        p[sp::clickCut] = lane == 3 ? 2.0f : 100.0f;
-        p[sp::clickLevel] = 1.0f;
-        p[sp::clickTextureX] = lane == 0 ? 1.0f : -1.0f;
-        p[sp::clickTextureY] = lane == 1 ? 1.0f : -1.0f;
-        p[sp::lowPass] = lane == 0 ? 120.0f : 18000.0f;
-        p[sp::eqFrequency] = lane == 1 ? 35.0f : 6000.0f;
-        p[sp::eqGain] = lane == 1 ? -18.0f : 18.0f;
-        p[sp::muteGrit] = lane == 3 ? 1.0f : 0.0f;
-        p[sp::muteClick] = lane == 2 ? 0.5f : 0.0f;
-    }, 16000.0f));
+    scenarios.push_back (editedKicks (
+        "clicks and filters at the edges, 16 kHz", 11,
+        [] (SourceSettings& p, int lane)
+        {
+            p[sp::clickColour] = lane % 2 == 0 ? 9500.0f : 300.0f;
+            p[sp::clickTame] = lane == 2 ? 2.0f : 0.0f;
+            p[sp::clickStart] = 30.0f * (float) (lane % 2);
+            p[sp::clickCut] = lane == 3 ? 2.0f : 100.0f;
+            p[sp::clickLevel] = 1.0f;
+            p[sp::clickTextureX] = lane == 0 ? 1.0f : -1.0f;
+            p[sp::clickTextureY] = lane == 1 ? 1.0f : -1.0f;
+            p[sp::lowPass] = lane == 0 ? 120.0f : 18000.0f;
+            p[sp::eqFrequency] = lane == 1 ? 35.0f : 6000.0f;
+            p[sp::eqGain] = lane == 1 ? -18.0f : 18.0f;
+            p[sp::muteGrit] = lane == 3 ? 1.0f : 0.0f;
+            p[sp::muteClick] = lane == 2 ? 0.5f : 0.0f;
+        },
+        16000.0f));
 
     expectWithinTolerance (scenarios);
 }
@@ -305,13 +323,15 @@ TEST (ReferenceRender, wavBodiesStayWithinTolerance)
     for (int i = 0; i < 13230; ++i)
         wave->samples.push_back (std::exp (-(float) i / 6000.0f) * std::sin (0.0114f * (float) i));
 
-    auto s = editedKicks ("WAV bodies", 0, [] (SourceSettings& p, int lane) {
-        p[sp::duration] = lane == 3 ? 200.0f : 450.0f; // the note start copies WAV duration here
-        if (lane == 1)
-            p[sp::startPitch] = 900.0f; // not the default curve: the WAV is sped up
-        if (lane == 2)
-            p[sp::pitchEnvelope] = 0.5f;
-    });
+    auto s = editedKicks ("WAV bodies", 0,
+                          [] (SourceSettings& p, int lane)
+                          {
+                              p[sp::duration] = lane == 3 ? 200.0f : 450.0f; // the note start copies WAV duration here
+                              if (lane == 1)
+                                  p[sp::startPitch] = 900.0f; // not the default curve: the WAV is sped up
+                              if (lane == 2)
+                                  p[sp::pitchEnvelope] = 0.5f;
+                          });
 
     s.samples = { wave, wave, wave, wave };
     s.pitchFactor = 1.2f;

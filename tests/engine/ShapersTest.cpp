@@ -67,7 +67,7 @@ struct ClipCase
 };
 
 const ClipCase clipCases[] = {
-    { softClip, 1.0f, 0.76159416f },  //
+    { softClip, 1.0f, 0.76159416f },   //
     { softClip, -0.2f, -0.19737532f }, //
     { hardClip, 0.7f, 0.7f },          //
     { hardClip, -2.0f, -1.0f },        //

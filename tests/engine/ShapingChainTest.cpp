@@ -1,6 +1,6 @@
+#include "ShapingChain.h"
 #include "EngineFixtures.h"
 #include "Shapers.h"
-#include "ShapingChain.h"
 
 #include <gtest/gtest.h>
 
@@ -229,6 +229,11 @@ TEST (ShapingChain, overlappingBandsAreLimitedToPlus24AndMinus36Decibels)
     EXPECT_NEAR (gainBandsDb (p, 70.0f), 36.0f, 1e-5f);
     EXPECT_NEAR (gainBandsFactor (p, 70.0f), 15.848932f, 2e-5f);
 
+    // Through the chain: ceiling 2, "Hard": y = 15.849 × 0.01 / 2.
+    auto loud = p;
+    loud[sp::clipCeiling] = 2.0f;
+    EXPECT_NEAR (chainOnce (loud, 0.01f, 70.0f), 0.07924466f, 2e-7f);
+
     p[sp::pointGain] = -18.0f;
     p[sp::gainPointTime2 + 1] = -18.0f;
     p[sp::gainPointTime2 + 4] = -18.0f; // band 3
@@ -250,12 +255,12 @@ TEST (ShapingChain, clipCharacterAndCeiling)
     };
 
     const Case cases[] = {
-        { hardClip, 0.1f, 0.5f, 1.0f },          //
-        { hardClip, 0.1f, -0.05f, -0.5f },       //
-        { softClip, 0.5f, 0.5f, 0.76159416f },   // tanh(1)
-        { tapeClip, 2.0f, 2.0f, 0.70710678f },   //
-        { tubeClip, 1.0f, 1.0f, 0.59017282f },   //
-        { softClip, 0.1f, 2.0f, 1.0f },          // tanh(20)
+        { hardClip, 0.1f, 0.5f, 1.0f },        //
+        { hardClip, 0.1f, -0.05f, -0.5f },     //
+        { softClip, 0.5f, 0.5f, 0.76159416f }, // tanh(1)
+        { tapeClip, 2.0f, 2.0f, 0.70710678f }, //
+        { tubeClip, 1.0f, 1.0f, 0.59017282f }, //
+        { softClip, 0.1f, 2.0f, 1.0f },        // tanh(20)
     };
 
     for (const auto& c : cases)

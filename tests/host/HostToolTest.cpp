@@ -238,3 +238,44 @@ TEST_F (HostTool, StateSavedThroughVst3RestoresTheSameRender)
     EXPECT_EQ (restored, edited);
     EXPECT_NE (plain, edited);
 }
+
+TEST_F (HostTool, StressRunStaysInRangeWithoutAllocatingAndRepeatsExactly)
+{
+    // Random block sizes 1 … 4096, automation every block, all five rates with
+    // repeated prepareToPlay, state restores, bursts of 13+ notes and All Notes Off
+    // storms; then the same input on a fresh instance must give the same output.
+    const auto run = runHost ({ "--stress", "1200", "--seed", "20240611" });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    const auto summary = run.output.fromFirstOccurrenceOf ("stress: ", false, false).upToFirstOccurrenceOf ("\n", false, false);
+
+    auto count = [&] (const juce::String& label)
+    {
+        const auto before = summary.upToFirstOccurrenceOf (" " + label, false, false);
+        return before.length() == summary.length() ? -1 : before.fromLastOccurrenceOf (" ", false, false).getIntValue();
+    };
+
+    EXPECT_GE (count ("prepares"), 5) << run.output;
+    EXPECT_GT (count ("notes"), 1000) << run.output;
+    EXPECT_GT (count ("All Notes Off storms"), 10) << run.output;
+    EXPECT_GT (count ("state restores"), 10) << run.output;
+    EXPECT_TRUE (run.output.contains ("samples outside -1..1 or not finite: 0")) << run.output;
+    EXPECT_TRUE (run.output.contains ("allocations in the plug-in on the audio thread: 0\n")) << run.output;
+    EXPECT_TRUE (run.output.contains ("second run on a fresh instance identical")) << run.output;
+}
+
+TEST_F (HostTool, StressRunsWithOtherSeedsDiffer)
+{
+    // Guards the comparison above: a different input must change the output.
+    auto hashOf = [] (const char* seed)
+    {
+        const auto run = runHost ({ "--stress", "60", "--seed", seed });
+        EXPECT_EQ (run.exitCode, 0) << run.output;
+        return run.output.fromFirstOccurrenceOf ("(hash ", false, false).upToFirstOccurrenceOf (")", false, false);
+    };
+
+    const auto a = hashOf ("1"), b = hashOf ("2");
+    EXPECT_TRUE (a.isNotEmpty());
+    EXPECT_NE (a, b);
+    EXPECT_EQ (a, hashOf ("1"));
+}

@@ -111,7 +111,8 @@ TEST_F (PresetSound, LayerSoloPreviewsSoundTheirLayer)
     EXPECT_EQ (largestIn (grit, 431.0f, 500.0f), 0.0f);
 
     // Neither solo carries the body: the whole kick is far louder at 50 ms.
-    EXPECT_GT (largestIn (whole, 40.0f, 60.0f), 10.0f * std::max (largestIn (click, 40.0f, 60.0f), largestIn (grit, 40.0f, 60.0f)));
+    EXPECT_GT (largestIn (whole, 40.0f, 60.0f),
+               10.0f * std::max (largestIn (click, 40.0f, 60.0f), largestIn (grit, 40.0f, 60.0f)));
 
     // A click solo overrides the source's own mute.
     vurutest::setParameter (processor, ParameterIds::source (0, sp::muteClick), 1.0f);

@@ -291,3 +291,28 @@ TEST (StateFormat, ARestoreClearsTheUndoHistory)
     restore (p, saveState (other));
     EXPECT_FALSE (p.undoManager.canUndo());
 }
+
+TEST (StateFormat, BrokenUtf8InADocumentRestoresTheSameWayEveryTime)
+{
+    // Found by fuzzing: the byte 0xB1 inside a value was kept raw, read as 0, then
+    // written back re-encoded and read as 1.25 on the next restore. The text is now
+    // repaired before parsing, so the value stays what it was first read as.
+    const std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><OmbrelVuru><PARAM id=\"g0\" value=\"0\xb1.25\"/>"
+                            "<PARAM id=\"g1\" value=\"0.75\"/></OmbrelVuru>";
+    juce::MemoryOutputStream out;
+    out.write ("VC2!", 4);
+    out.writeInt ((int) xml.size());
+    out.write (xml.data(), xml.size());
+    out.writeByte (0);
+
+    Processor p;
+    setParameter (p, "g0", 0.5f);
+    restore (p, out.getMemoryBlock());
+    EXPECT_EQ (p.getParameterValue ("g0"), 0.0f);
+    EXPECT_NEAR (p.getParameterValue ("g1"), 0.75f, 1e-6f);
+
+    const auto saved = saveState (p);
+    restore (p, saved);
+    EXPECT_EQ (p.getParameterValue ("g0"), 0.0f);
+    EXPECT_EQ (saveState (p), saved);
+}

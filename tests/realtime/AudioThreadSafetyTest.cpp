@@ -151,17 +151,24 @@ TEST (AudioThreadSafety, ProcessBlockNeverAllocatesOrLocks)
     audioAllocations = 0;
     audioMutexLocks = 0;
 
-    for (const double rate : { 44100.0, 96000.0 })
+    // Random automation as a host sends it: a few parameters move before every block.
+    juce::Random random (8);
+    auto& parameters = processor.getParameters();
+
+    for (const double rate : { 44100.0, 48000.0, 88200.0, 96000.0, 192000.0 })
     {
         processor.prepareToPlay (rate, 4096);
 
-        for (int block = 0; block < 200; ++block)
+        for (int block = 0; block < 120; ++block)
         {
             const int numSamples = 1 + (block * 37) % 4096;
             buffer.setSize (2, numSamples, false, false, true);
             midi.clear();
 
-            for (int n = 0; n < 3; ++n)
+            for (int m = 0; m < 4; ++m)
+                parameters[random.nextInt (parameters.size())]->setValueNotifyingHost (random.nextFloat());
+
+            for (int n = 0; n < (block % 9 == 4 ? 14 : 3); ++n)
                 midi.addEvent (juce::MidiMessage::noteOn (1, 30 + (block + n) % 40, (juce::uint8) (1 + block % 127)), (n * 13) % numSamples);
 
             if (block % 17 == 5)

@@ -244,3 +244,33 @@ TEST (ThemeStore, ApplyAndSaveUpdatesTheThemeEditorAndToolWindows)
 
     editor.setLookAndFeel (nullptr);
 }
+
+TEST (ThemeStore, BrokenUtf8ReadsAsReplacementCharacters)
+{
+    // Found by fuzzing: bytes that break UTF-8 made the framework's XML parser read
+    // past the end of the text. Such a file now reads with U+FFFD in their place.
+    TemporaryFolder folder;
+    const auto file = folder / "Themes.xml";
+
+    const std::string latin1 = "<OmbrelVuruThemes selected=\"Caf\xe9\">"
+                               "<Theme name=\"Caf\xe9\" background=\"101010\" accent=\"FF8000\" secondary=\"00FF80\"/>"
+                               "<Theme name=\"Plain\" background=\"202020\" accent=\"\xff\xff\" secondary=\"00FF80\"/>"
+                               "</OmbrelVuruThemes>\xe2\x82";
+    file.replaceWithData (latin1.data(), latin1.size());
+
+    const auto root = studio::loadThemesXml (file);
+    const auto list = studio::readThemeList (*root);
+    ASSERT_EQ (list.size(), 5u); // the built-ins and the first template; the second has a broken colour
+    EXPECT_EQ (list.back().name, "Caf" + juce::String::charToString ((juce::juce_wchar) 0xfffd));
+
+    studio::Theme theme;
+    studio::applySelectedTheme (theme, *root);
+    EXPECT_EQ (theme.getColours().background, juce::Colour (0xff101010));
+
+    // The minimised input of the overflow reads as an empty themes element.
+    const std::string minimised = "<?xml F-8\"?c" + std::string (200, '\xff') + "odi=\"0A0B0C\" accent=\"FF800Vesk Grng\"UTF-8\"?>\r\n\r\n";
+    file.replaceWithData (minimised.data(), minimised.size());
+    const auto empty = studio::loadThemesXml (file);
+    EXPECT_EQ (empty->getNumChildElements(), 0);
+    EXPECT_EQ (empty->getNumAttributes(), 0);
+}

@@ -221,3 +221,27 @@ TEST (WaveLibrary, OneSharedLibraryPerProcessWhileAnyoneHoldsIt)
     ASSERT_NE (fresh, nullptr);
     EXPECT_TRUE (waitForIdleAfter (*fresh, 1));
 }
+
+TEST (WaveLibrary, ByteOrderMarksAreNoPartOfTheFirstFolder)
+{
+    // Found by fuzzing: a file starting with two byte-order marks listed a folder
+    // named U+FEFF, which a rewrite of the file then lost.
+    TemporaryFolder folder;
+    const auto file = folder / "Wave folders.txt";
+
+    const std::string contents[] = {
+        "\xef\xbb\xbf/a/Kicks\r\n/b/Snares",
+        "\xef\xbb\xbf\xef\xbb\xbf/a/Kicks\r\n/b/Snares",
+        std::string ("\xff\xfe\xff\xfe/\0a\0/\0K\0i\0c\0k\0s\0\r\0\n\0/\0b\0/\0S\0n\0a\0r\0e\0s\0", 42),
+    };
+
+    for (const auto& bytes : contents)
+    {
+        file.replaceWithData (bytes.data(), bytes.size());
+        EXPECT_EQ (readWaveFoldersFile (file), juce::StringArray ("/a/Kicks", "/b/Snares"));
+    }
+
+    // The minimised input: nothing but two marks lists nothing.
+    file.replaceWithData ("\xff\xfe\xff\xfe", 4);
+    EXPECT_TRUE (readWaveFoldersFile (file).isEmpty());
+}

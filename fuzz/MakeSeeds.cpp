@@ -1,0 +1,160 @@
+// vuru_fuzz_seeds OUTPUT_FOLDER: writes a seed corpus for every fuzz target with
+// the program's own writers, one folder per target.
+
+#include "fuzz/ReaderChecks.h"
+
+#include "plugin/Processor.h"
+#include "theme/ThemeStore.h"
+#include "wav/LibraryFolder.h"
+#include "wav/SetupFile.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <iostream>
+
+namespace
+{
+using namespace ombrel;
+
+WaveSamplePtr shortWave (const char* name, float rate, int frames)
+{
+    auto wave = std::make_shared<WaveSample>();
+    wave->name = name;
+    wave->sampleRate = rate;
+
+    for (int i = 0; i < frames; ++i)
+        wave->samples.push_back (std::sin ((float) i * 0.3f) * (1.0f - (float) i / (float) frames));
+
+    return wave;
+}
+
+/** Three processors: fresh; edited with WAVs in B and D; four-source with favourites. */
+std::vector<std::unique_ptr<Processor>> makeProcessors()
+{
+    std::vector<std::unique_ptr<Processor>> list;
+    list.push_back (std::make_unique<Processor>());
+
+    auto edited = std::make_unique<Processor>();
+    edited->setParameterValue (ParameterIds::global (gp::morph), 0.7f);
+    edited->setParameterValue (ParameterIds::source (1, sp::fundamental), 55.0f);
+    edited->installSourceSample (1, shortWave ("snare room.wav", 44100.0f, 24));
+    edited->installSourceSample (3, shortWave ("Kick 808.wav", 8000.0f, 3));
+    list.push_back (std::move (edited));
+
+    auto four = std::make_unique<Processor>();
+    four->setParameterValue (ParameterIds::fourSourceMorph, 1.0f);
+    four->setParameterValue (ParameterIds::morphEnable (2), 0.0f);
+    four->loadSource (0, 11);
+    four->parameters.state.setProperty ("favouriteKicks", 0x8005, nullptr);
+    four->installSourceSample (0, shortWave ("a.wav", 192000.0f, 7));
+    list.push_back (std::move (four));
+    return list;
+}
+
+void writeSeed (const juce::File& folder, const juce::String& name, const juce::MemoryBlock& bytes)
+{
+    folder.createDirectory();
+    folder.getChildFile (name).replaceWithData (bytes.getData(), bytes.getSize());
+}
+
+juce::MemoryBlock wavBytes (const juce::AudioBuffer<float>& audio, double rate, int bits)
+{
+    juce::MemoryBlock block;
+    {
+        juce::WavAudioFormat wav;
+        auto* stream = new juce::MemoryOutputStream (block, false);
+        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream, rate, (unsigned int) audio.getNumChannels(), bits, {}, 0));
+
+        if (writer == nullptr)
+        {
+            delete stream;
+            return {};
+        }
+
+        writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
+    }
+    return block;
+}
+
+void writeSeeds (const juce::File& out)
+{
+    auto processors = makeProcessors();
+
+    for (size_t i = 0; i < processors.size(); ++i)
+    {
+        auto& p = *processors[i];
+        const auto tag = juce::String ((int) i);
+
+        juce::MemoryBlock chunk;
+        p.getStateInformation (chunk);
+        writeSeed (out.getChildFile ("state_chunk"), "state-" + tag, chunk);
+
+        const auto setup = out.getChildFile ("setup_file").getChildFile ("setup-" + tag + "." + setupFileExtension);
+        setup.getParentDirectory().createDirectory();
+        saveSetupFile (p, setup);
+    }
+
+    // WAV files as the export writes them (the framework's writer), from short renders.
+    auto& p = *processors[1];
+    const auto kick = p.renderVuru (0, -1, 160, 36);
+    juce::AudioBuffer<float> stereo (2, 90), many (5, 12);
+
+    for (int j = 0; j < 90; ++j)
+        stereo.setSample (0, j, kick.getSample (0, j)), stereo.setSample (1, j, -0.5f * kick.getSample (0, j));
+
+    for (int ch = 0; ch < many.getNumChannels(); ++ch)
+        for (int j = 0; j < many.getNumSamples(); ++j)
+            many.setSample (ch, j, (float) (ch - 2) * 0.4f);
+
+    const auto wavFolder = out.getChildFile ("wav_import");
+    writeSeed (wavFolder, "mono-48k-24bit.wav", wavBytes (kick, 48000.0, 24));
+    writeSeed (wavFolder, "stereo-44k-16bit.wav", wavBytes (stereo, 44100.0, 16));
+    writeSeed (wavFolder, "stereo-96k-float.wav", wavBytes (stereo, 96000.0, 32));
+    writeSeed (wavFolder, "five-channels-8k-8bit.wav", wavBytes (many, 8000.0, 8));
+
+    // Themes files as the theme menu and the theme dialog save them.
+    const auto themes = out.getChildFile ("themes_file");
+    themes.createDirectory();
+    studio::saveThemeChoice (studio::builtInThemes()[1], false, themes.getChildFile ("menu-choice.xml"));
+    const auto templates = themes.getChildFile ("templates.xml");
+    studio::saveThemeChoice ({ "Night shift", juce::Colour (0xff0a0b0c), juce::Colour (0xffff8000), juce::Colour (0xff80ff00) }, true, templates);
+    studio::saveThemeChoice ({ "Paper", juce::Colour (0xfff0f0f0), juce::Colour (0xff2040a0), juce::Colour (0xff606060) }, true, templates);
+
+    // The folders file as "Add folder" writes it.
+    const auto folders = out.getChildFile ("wave_folders");
+    folders.createDirectory();
+    writeWaveFoldersFile (folders.getChildFile ("one.txt"), { "/home/ann/Samples" });
+    writeWaveFoldersFile (folders.getChildFile ("several.txt"),
+                          { "/home/ann/Samples", "/media/usb/Drum hits", "C:\\Users\\ann\\Music\\Kicks", "/home/ann/Æther ♪" });
+
+    // Live writes its own log; these lines carry the two markers the scan looks for.
+    const auto logs = out.getChildFile ("ableton_log");
+    logs.createDirectory();
+    logs.getChildFile ("windows.txt")
+        .replaceWithText ("2024-05-01T10:00:00.000000: info: Started: Live 11.3.4\r\n"
+                          "2024-05-01T10:00:01.000000: info: Core Library Slice dir: [C:/ProgramData/Ableton/Live 11 Suite/Resources/Core Library]\r\n"
+                          "2024-05-01T10:00:02.000000: info: Opening \"C:/Users/ann/Music/Ableton/User Library/Samples/kick.wav\"\r\n");
+    logs.getChildFile ("posix.txt")
+        .replaceWithText ("info: Core Library Slice dir: [/opt/Live/Resources/Core Library]\n"
+                          "info: Database: file \"/home/ann/Ableton/User Library/Presets/x.adv\" scanned\n"
+                          "info: Core Library Slice dir: [relative/Core Library]\n");
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::cerr << "usage: vuru_fuzz_seeds OUTPUT_FOLDER\n";
+        return 2;
+    }
+
+    vurufuzz::useScratchHome();
+    const auto out = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]);
+    {
+        juce::ScopedJuceInitialiser_GUI juceRunning;
+        writeSeeds (out);
+    }
+    std::cout << "seeds written to " << out.getFullPathName() << "\n";
+    return 0;
+}

@@ -1,0 +1,54 @@
+-- Run by ardour7-lua from scripts/test-ardour.sh: a session on the "None (Dummy)"
+-- backend with one MIDI track playing Ombrel Vuru, fed by the note sequence,
+-- exported offline as a 32-bit float WAV.
+io.stdout:setvbuf ("no")
+
+local dir = os.getenv ("VURU_ARDOUR_DIR")
+local samples = tonumber (os.getenv ("VURU_ARDOUR_SAMPLES"))
+local rate = tonumber (os.getenv ("VURU_ARDOUR_RATE"))
+
+local function fail (message)
+	print ("FAILED: " .. message)
+	os.exit (1)
+end
+
+if AudioEngine:set_backend ("None (Dummy)", "", "") == nil then fail ("no Dummy backend") end
+
+local s = create_session (dir .. "/session", "vuru", rate)
+if not s then fail ("could not create a session") end
+
+local info = ARDOUR.LuaAPI.new_plugin_info ("Ombrel Vuru", ARDOUR.PluginType.VST3)
+if info:isnil () then fail ("Ardour does not list Ombrel Vuru as a VST3") end
+
+local tracks = s:new_midi_track (ARDOUR.ChanCount (ARDOUR.DataType ("midi"), 1),
+                                 ARDOUR.ChanCount (ARDOUR.DataType ("audio"), 2),
+                                 true, info, nil, nil, 1, "Kick",
+                                 ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true, false)
+if tracks:size () ~= 1 then fail ("could not add a MIDI track with the instrument") end
+local track = tracks:front ()
+
+local sequence = ARDOUR.LuaAPI.new_luaproc (s, "Vuru Note Sequence")
+if sequence:isnil () then fail ("the note sequence processor is missing") end
+track:add_processor_by_index (sequence, 0, nil, true)
+
+local names = {}
+local i = 0
+while true do
+	local p = track:nth_processor (i)
+	if p:isnil () then break end
+	table.insert (names, p:display_name ())
+	i = i + 1
+end
+print ("processors: " .. table.concat (names, ", "))
+
+local export = s:simple_export ()
+export:set_folder (dir)
+export:set_name ("ardour-render")
+export:set_range (0, samples)
+if not export:set_preset ("9d0c1a52-5c1e-4d7b-8f3e-0a1b2c3d4e5f") then fail ("the float WAV export preset is missing") end
+if not export:check_outputs () then fail ("the master bus has no outputs to export") end
+if not export:run_export () then fail ("the export failed") end
+
+s:save_state ("", false, false, false, false, false)
+close_session ()
+print ("exported")

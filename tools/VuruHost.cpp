@@ -9,8 +9,11 @@
 
 #include <cmath>
 #include <cstring>
-#include <dlfcn.h>
 #include <iostream>
+
+#if JUCE_LINUX
+#include <dlfcn.h>
+#endif
 
 namespace
 {
@@ -118,7 +121,7 @@ bool parseOptions (const juce::StringArray& args, Options& o)
 /** The file JUCE's VST3 hosting opens for a bundle. */
 juce::File pluginModule (const juce::File& bundle)
 {
-   #if JUCE_WINDOWS
+#if JUCE_WINDOWS
     // On Windows JUCE opens the DLL inside the bundle; given the bundle folder it finds nothing.
     if (bundle.isDirectory())
     {
@@ -127,7 +130,7 @@ juce::File pluginModule (const juce::File& bundle)
         if (dll.existsAsFile())
             return dll;
     }
-   #endif
+#endif
 
     return bundle;
 }
@@ -421,6 +424,7 @@ StressRun stress (juce::AudioPluginInstance& p, const Options& o)
 /** Makes the audio-thread guard count only calls from the plug-in's own library. */
 bool watchPluginModule (const juce::File& bundle)
 {
+#if JUCE_LINUX
     const auto library = bundle.getChildFile ("Contents/x86_64-linux").getChildFile (bundle.getFileNameWithoutExtension() + ".so");
     void* handle = dlopen (library.getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_NOLOAD);
     void* entry = handle != nullptr ? dlsym (handle, "GetPluginFactory") : nullptr;
@@ -431,6 +435,11 @@ bool watchPluginModule (const juce::File& bundle)
     AudioThreadGuard::watchModuleOf (entry);
     dlclose (handle);
     return true;
+#else
+    // The guard only exists in Linux builds (see AudioThreadGuard.cpp).
+    juce::ignoreUnused (bundle);
+    return false;
+#endif
 }
 
 /** The guard itself must see an allocation made inside a scope. */

@@ -41,7 +41,8 @@ ProcessorSnapshot takeSnapshot (Processor& processor)
 juce::String describeDifference (Processor& processor,
                                  const ProcessorSnapshot& before,
                                  const ProcessorSnapshot& after,
-                                 float tolerance)
+                                 float tolerance,
+                                 bool samplesByContent)
 {
     const auto params = rangedParameters (processor);
 
@@ -61,8 +62,17 @@ juce::String describeDifference (Processor& processor,
     }
 
     for (size_t s = 0; s < before.samples.size(); ++s)
-        if (before.samples[s] != after.samples[s])
+    {
+        const auto& a = before.samples[s];
+        const auto& b = after.samples[s];
+        const bool same = samplesByContent ? (a == nullptr) == (b == nullptr)
+                                                 && (a == nullptr
+                                                     || (a->name == b->name && a->sampleRate == b->sampleRate && a->samples == b->samples))
+                                           : a == b;
+
+        if (! same)
             return "the sample of source " + ombrel::sourceLetter ((int) s) + " changed";
+    }
 
     if (before.rootProperties != after.rootProperties)
         return "the properties of the state root changed";

@@ -31,7 +31,8 @@ ProcessorSnapshot takeSnapshot (Processor& processor);
 juce::String describeDifference (Processor& processor,
                                  const ProcessorSnapshot& before,
                                  const ProcessorSnapshot& after,
-                                 float tolerance = 0.0f);
+                                 float tolerance = 0.0f,
+                                 bool samplesByContent = false);
 
 /** Empty when every parameter is finite and inside its range and every
     installed sample meets the limits of a WAV source.

@@ -247,14 +247,16 @@ juce::String checkStateChunk (const uint8_t* data, size_t size)
 
     if (problem.isEmpty())
     {
-        // What was restored saves and restores to the same chunk.
-        juce::MemoryBlock saved, savedAgain;
+        // What was restored saves and restores to the same values and samples. (The
+        // text may differ: a value outside its range stays in the tree as written
+        // until the parameter moves.)
+        const auto restored = takeSnapshot (processor);
+        juce::MemoryBlock saved;
         processor.getStateInformation (saved);
         processor.setStateInformation (saved.getData(), (int) saved.getSize());
-        processor.getStateInformation (savedAgain);
 
-        if (saved != savedAgain)
-            problem = "a restored state does not save and restore to itself";
+        if (auto difference = describeDifference (processor, restored, takeSnapshot (processor), 0.0f, true); difference.isNotEmpty())
+            problem = "a restored state does not save and restore to itself: " + difference;
     }
 
     harness.reset();

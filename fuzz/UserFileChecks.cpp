@@ -175,17 +175,17 @@ juce::String checkWaveFoldersFile (const uint8_t* data, size_t size)
 
     const auto folders = readWaveFoldersFile (file);
 
-    // Lines of the text without its byte-order marks; blank ones are dropped.
-    auto text = ombrel::textFromOutsideFile (file);
-
-    while (text.startsWithChar ((juce::juce_wchar) 0xfeff))
-        text = text.substring (1);
-
+    // Lines without the byte-order marks they start with; blank ones are dropped.
     juce::StringArray expected;
 
-    for (auto& line : splitLines (text))
+    for (auto line : splitLines (ombrel::textFromOutsideFile (file)))
+    {
+        while (line.startsWithChar ((juce::juce_wchar) 0xfeff))
+            line = line.substring (1);
+
         if (line.trim().isNotEmpty())
             expected.add (line);
+    }
 
     if (folders != expected)
         return "read " + juce::String (folders.size()) + " folders instead of " + juce::String (expected.size());

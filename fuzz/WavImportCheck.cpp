@@ -9,6 +9,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <cmath>
+#include <cstring>
 
 namespace vurufuzz
 {
@@ -25,11 +26,37 @@ namespace
         std::vector<float> samples;
     };
 
+    /** The "fmt " chunk's channel count, or -1: the first "fmt " met walking the
+        chunks from offset 12, each padded to an even size.
+    */
+    int channelsInHeader (const juce::MemoryBlock& bytes)
+    {
+        const auto* b = static_cast<const uint8_t*> (bytes.getData());
+        const auto size = (juce::int64) bytes.getSize();
+        auto le32 = [&] (juce::int64 at) { return (juce::int64) b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | ((juce::int64) b[at + 3] << 24); };
+
+        if (size < 12 || ! (std::memcmp (b, "RIFF", 4) == 0 || std::memcmp (b, "RF64", 4) == 0) || std::memcmp (b + 8, "WAVE", 4) != 0)
+            return -1;
+
+        for (juce::int64 at = 12; at + 8 <= size; at += 8 + le32 (at + 4) + (le32 (at + 4) & 1))
+            if (std::memcmp (b + at, "fmt ", 4) == 0)
+                return at + 12 <= size ? (int) (b[at + 10] | (b[at + 11] << 8)) : -1;
+
+        return -1;
+    }
+
     /** What the import must do, worked out with a reader of our own that reads
         in blocks of another size than the import does.
     */
     Expectation expectedImport (const juce::File& file)
     {
+        juce::MemoryBlock bytes;
+        file.loadFileAsData (bytes);
+
+        // More than 32 channels (or none) is refused before any reader sees the file.
+        if (const int channels = channelsInHeader (bytes); channels == 0 || channels > 32)
+            return { "This WAV format could not be read." };
+
         juce::WavAudioFormat wav;
         std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));
 

@@ -15,6 +15,33 @@ juce::String waveTag (int source)
     return "WAV_" + sourceLetter (source);
 }
 
+/** A property named twice (an attribute repeated in the XML) keeps only its first
+    value: the one that is read when the document is applied. Otherwise the state
+    would be saved with the other one and restore differently.
+*/
+void dropRepeatedProperties (juce::ValueTree tree)
+{
+    std::set<juce::String> seen;
+    juce::Array<juce::Identifier> repeated;
+
+    for (int i = 0; i < tree.getNumProperties(); ++i)
+        if (const auto name = tree.getPropertyName (i); ! seen.insert (name.toString()).second)
+            repeated.addIfNotAlreadyThere (name);
+
+    for (const auto& name : repeated)
+    {
+        const auto first = tree.getProperty (name);
+
+        while (tree.hasProperty (name))
+            tree.removeProperty (name, nullptr);
+
+        tree.setProperty (name, first, nullptr);
+    }
+
+    for (auto child : tree)
+        dropRepeatedProperties (child);
+}
+
 float sanitised (float v) noexcept
 {
     if (! std::isfinite (v))
@@ -111,6 +138,7 @@ void restoreWaveSamplesFromXml (Processor& processor, juce::XmlElement& root, bo
 juce::ValueTree buildStateTree (const juce::XmlElement& root)
 {
     auto tree = juce::ValueTree::fromXml (root);
+    dropRepeatedProperties (tree);
 
     // Every "id" of a direct child, whatever the child's type.
     std::set<juce::String> present;

@@ -17,7 +17,7 @@ if [ $# -gt 0 ]; then targets=("$@"); else targets=("${all[@]}"); fi
 parallel="${VURU_FUZZ_JOBS:-2}"
 
 case "$mode" in
-    smoke) limits=(-max_total_time="${VURU_FUZZ_SECONDS:-20}") ;;
+    smoke) limits=(-max_total_time="${VURU_FUZZ_SECONDS:-20}" -seed="${VURU_FUZZ_SEED:-1}") ;;
     long)  limits=(-runs="${VURU_FUZZ_RUNS:-1000000}" -max_total_time="${VURU_FUZZ_SECONDS:-7200}") ;;
     *) echo "unknown mode $mode" >&2; exit 2 ;;
 esac

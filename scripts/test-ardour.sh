@@ -55,9 +55,23 @@ done
 sed "s/@NOTES@/$table/" scripts/ardour/note-sequence.lua.in > "$XDG_CONFIG_HOME/ardour7/scripts/vuru_note_sequence.lua"
 cp scripts/ardour/vuru-float.preset "$XDG_CONFIG_HOME/ardour7/export/"
 
-VURU_ARDOUR_DIR="$work" VURU_ARDOUR_SAMPLES="$samples" VURU_ARDOUR_RATE="$rate" \
-    timeout 600 ardour7-lua scripts/ardour/render-session.lua > "$work/ardour.log" 2>&1 || true
-grep -q "^exported" "$work/ardour.log" || { cat "$work/ardour.log"; fail "Ardour did not export the session"; }
+# ardour7-lua aborts now and then on a loaded machine (exit 134, about one run in
+# six here, not reproduced under gdb): one more attempt, and every abort is reported.
+render_in_ardour() {
+    rm -rf "$work/session" "$work"/*.wav
+    local status=0
+    VURU_ARDOUR_DIR="$work" VURU_ARDOUR_SAMPLES="$samples" VURU_ARDOUR_RATE="$rate" \
+        timeout 600 ardour7-lua scripts/ardour/render-session.lua > "$work/ardour.log" 2>&1 || status=$?
+    if ! grep -q "^exported" "$work/ardour.log"; then
+        echo "test-ardour: note: Ardour did not export the session (exit $status):"
+        grep -v "Ignored format" "$work/ardour.log" | tail -n 5
+        return 1
+    fi
+    if [ "$status" -ne 0 ] || ! grep -q "^closed" "$work/ardour.log"; then
+        echo "test-ardour: note: ardour7-lua exited with status $status after the export"
+    fi
+}
+render_in_ardour || render_in_ardour || fail "Ardour did not export the session twice in a row"
 ardour_wav="$(find "$work" -maxdepth 1 -name '*.wav' | head -n 1)"
 [ -n "$ardour_wav" ] || { cat "$work/ardour.log"; fail "Ardour wrote no WAV"; }
 

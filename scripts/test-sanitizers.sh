@@ -5,11 +5,14 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs="${VURU_JOBS:-$(nproc)}"
 
+start=$SECONDS
 scripts/build-fuzz.sh
 # Any report fails the test that caused it, leaks included.
 ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1" \
 UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
     ctest --test-dir build-fuzz --no-tests=error --output-on-failure -j"$jobs"
+echo "ci-time: ASan + UBSan build and suite $((SECONDS - start)) s"
+start=$SECONDS
 
 # Rendering while other threads edit, built with ThreadSanitizer.
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
@@ -18,3 +21,4 @@ cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Release -DVURU_SANITIZE=thread \
 cmake --build build-tsan -j"$jobs" --target vuru_concurrency_tests
 TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tests/concurrency/tsan.supp" \
     build-tsan/tests/vuru_concurrency_tests
+echo "ci-time: TSan build and concurrency test $((SECONDS - start)) s"

@@ -19,22 +19,19 @@ juce::StringArray readWaveFoldersFile (const juce::File& file)
     juce::StringArray lines;
 
     if (file.existsAsFile())
-    {
-        // A byte-order mark is no part of the first folder, even when an editor
-        // wrote two of them.
-        auto text = ombrel::textFromOutsideFile (file);
-
-        while (text.startsWithChar ((juce::juce_wchar) 0xfeff))
-            text = text.substring (1);
-
-        lines.addLines (text);
-    }
+        lines.addLines (ombrel::textFromOutsideFile (file));
 
     juce::StringArray folders;
 
-    for (auto& line : lines)
+    for (auto line : lines)
+    {
+        // A byte-order mark is no part of a folder's path, wherever an editor left one.
+        while (line.startsWithChar ((juce::juce_wchar) 0xfeff))
+            line = line.substring (1);
+
         if (! line.trim().isEmpty())
             folders.add (line);
+    }
 
     return folders;
 }

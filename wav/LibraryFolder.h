@@ -12,7 +12,8 @@ juce::File getLibraryFolder();
 juce::File getWaveFoldersFile();
 
 /** The folder paths listed in a folders file, in order. LF and CR LF both end a
-    line; empty and all-white-space lines are dropped. A missing file gives none.
+    line; byte-order marks at the start of a line are dropped, then empty and
+    all-white-space lines. A missing file gives none.
 */
 juce::StringArray readWaveFoldersFile (const juce::File& file);
 

@@ -7,6 +7,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <cmath>
+#include <cstring>
 
 using namespace ombrel;
 
@@ -29,6 +30,40 @@ float foldFrame (const juce::AudioBuffer<float>& block, int frame)
 
     return sum / (float) channels;
 }
+
+/** The channel count of the file's "fmt " chunk, found by walking its RIFF chunks;
+    -1 when the walk finds none. Read before the framework's reader sees the file:
+    that reader builds a channel layout from the header first, and a count in the
+    hundreds takes it outside the range of its channel types (undefined behaviour).
+*/
+int declaredChannelCount (juce::InputStream& in)
+{
+    char id[4];
+
+    if (in.read (id, 4) != 4 || (std::memcmp (id, "RIFF", 4) != 0 && std::memcmp (id, "RF64", 4) != 0))
+        return -1;
+
+    in.readInt();
+
+    if (in.read (id, 4) != 4 || std::memcmp (id, "WAVE", 4) != 0)
+        return -1;
+
+    while (in.read (id, 4) == 4)
+    {
+        const auto size = (juce::int64) (juce::uint32) in.readInt();
+
+        if (std::memcmp (id, "fmt ", 4) == 0)
+        {
+            in.readShort(); // format tag
+            return in.isExhausted() ? -1 : (int) (juce::uint16) in.readShort();
+        }
+
+        if (! in.setPosition (in.getPosition() + size + (size & 1)))
+            return -1;
+    }
+
+    return -1;
+}
 } // namespace
 
 juce::String loadWavIntoSource (Processor& processor, int source, const juce::File& file)
@@ -37,6 +72,11 @@ juce::String loadWavIntoSource (Processor& processor, int source, const juce::Fi
 
     if (stream == nullptr)
         return "The WAV file could not be opened.";
+
+    if (const auto channels = declaredChannelCount (*stream); channels == 0 || channels > maxChannels)
+        return "This WAV format could not be read.";
+
+    stream->setPosition (0);
 
     juce::WavAudioFormat wav;
     std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (stream.release(), true));

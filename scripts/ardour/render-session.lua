@@ -48,7 +48,8 @@ export:set_range (0, samples)
 if not export:set_preset ("9d0c1a52-5c1e-4d7b-8f3e-0a1b2c3d4e5f") then fail ("the float WAV export preset is missing") end
 if not export:check_outputs () then fail ("the master bus has no outputs to export") end
 if not export:run_export () then fail ("the export failed") end
+print ("exported")
 
 s:save_state ("", false, false, false, false, false)
 close_session ()
-print ("exported")
+print ("closed")

@@ -316,3 +316,24 @@ TEST (StateFormat, BrokenUtf8InADocumentRestoresTheSameWayEveryTime)
     EXPECT_EQ (p.getParameterValue ("g0"), 0.0f);
     EXPECT_EQ (saveState (p), saved);
 }
+
+TEST (StateFormat, ARepeatedAttributeKeepsItsFirstValueThroughSaveAndRestore)
+{
+    // Found by fuzzing: with value="..." written twice, the first was applied but the
+    // second was saved, so the next restore moved the parameter.
+    juce::MemoryOutputStream out;
+    const std::string xml = "<OmbrelVuru favouriteKicks=\"3\" favouriteKicks=\"5\"><PARAM id=\"g0\" value=\"0.25\" value=\"0.9\"/></OmbrelVuru>";
+    out.write ("VC2!", 4);
+    out.writeInt ((int) xml.size());
+    out.write (xml.data(), xml.size());
+    out.writeByte (0);
+
+    Processor p;
+    restore (p, out.getMemoryBlock());
+    EXPECT_NEAR (p.getParameterValue ("g0"), 0.25f, 1e-6f);
+    EXPECT_EQ ((int) p.parameters.state.getProperty ("favouriteKicks"), 3);
+
+    restore (p, saveState (p));
+    EXPECT_NEAR (p.getParameterValue ("g0"), 0.25f, 1e-6f);
+    EXPECT_EQ ((int) p.parameters.state.getProperty ("favouriteKicks"), 3);
+}

@@ -100,6 +100,17 @@ TEST_F (WavImport, RefusesWhatItCannotUseAndChangesNothing)
     cases.push_back ({ "4 kHz", WavBytes { 1, 4000, false, { 0.1f } }.build(), unreadable });
     cases.push_back ({ "384 kHz", WavBytes { 1, 384000, false, { 0.1f } }.build(), unreadable });
     cases.push_back ({ "33 channels", WavBytes { 33, 48000, false, std::vector<float> (33, 0.1f) }.build(), unreadable });
+    // Found by fuzzing: the framework's reader builds a channel layout from a count in
+    // the hundreds before anyone can refuse it (undefined behaviour), so the count is
+    // checked first.
+    cases.push_back ({ "200 channels", WavBytes { 200, 48000, false, std::vector<float> (200, 0.1f) }.build(), unreadable });
+    {
+        auto extensible = WavBytes { 2, 8000, false, { 0.1f, 0.2f } }.build();
+        auto* header = static_cast<uint8_t*> (extensible.getData());
+        header[20] = 0xfe, header[21] = 0xff; // WAVE_FORMAT_EXTENSIBLE
+        header[22] = 0x40, header[23] = 0x1f; // 8000 channels
+        cases.push_back ({ "8000 channels, extensible", extensible, unreadable });
+    }
     cases.push_back ({ "no frames", WavBytes { 1, 48000, false, {} }.build(), unreadable });
     cases.push_back ({ "0 channels", patched (22, { 0, 0 }), unreadable });
     cases.push_back ({ "truncated header", juce::MemoryBlock (validBytes.getData(), 20), unreadable });

@@ -429,11 +429,15 @@ void renderSourceBlock (SourceLanes<V>& L, const SourceVoiceState* states, const
 
     if (! allOf (L.grit.mute >= 0.5f))
     {
+        GritParts parts;
+        parts.texture = anyOf (L.grit.textureX != 0.0f);
+        parts.endRamp = ! allOf ((L.grit.ownDurationMs <= 0.0f) | (L.grit.endMs - t[n - 1] >= 8.0f));
+        parts.mute = anyOf (L.grit.mute >= 0.5f);
         V decay = gritDecay (L.grit, t[0]);
 
         for (int k = 0; k < n; ++k)
         {
-            x[k] = x[k] + gritLayer (L.grit, t[k], decay, white[k], smooth[k]);
+            x[k] = x[k] + gritLayer (L.grit, t[k], decay, white[k], smooth[k], parts);
             decay = decay * L.grit.decayStep;
         }
     }

@@ -16,6 +16,8 @@ start=$SECONDS
 
 # Rendering while other threads edit, built with ThreadSanitizer.
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
+# juce_core uses __DATE__/__TIME__: without this ccache never reuses its objects.
+export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-time_macros}"
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Release -DVURU_SANITIZE=thread \
       -DVURU_BUILD_HOST=OFF -DVURU_BUILD_BENCHMARKS=OFF >/dev/null
 cmake --build build-tsan -j"$jobs" --target vuru_concurrency_tests

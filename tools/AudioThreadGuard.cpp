@@ -1,21 +1,19 @@
 #include "AudioThreadGuard.h"
 
-#if defined(_WIN32) || VURU_NO_AUDIO_THREAD_GUARD
-
-namespace AudioThreadGuard
-{
-bool available() { return false; }
-void watchModuleOf (const void*) {}
-Scope::Scope() {}
-Scope::~Scope() {}
-Counts counts() { return {}; }
-void resetCounts() {}
-} // namespace AudioThreadGuard
-
-#else
-
 #include <atomic>
+#include <cstdio>
 #include <cstring>
+
+// The guard replaces glibc's allocation functions and pthread_mutex_lock, so it exists
+// in Linux builds only, and not in sanitizer builds (a sanitizer brings its own). Without
+// it nothing is counted, and vuru-host's --stress refuses to run.
+#if defined(__linux__) && ! VURU_NO_AUDIO_THREAD_GUARD
+#define VURU_AUDIO_THREAD_GUARD 1
+#else
+#define VURU_AUDIO_THREAD_GUARD 0
+#endif
+
+#if VURU_AUDIO_THREAD_GUARD
 #include <dlfcn.h>
 #include <execinfo.h>
 #include <malloc.h>
@@ -30,15 +28,18 @@ extern "C"
     void* __libc_memalign (size_t, size_t);
     void __libc_free (void*);
 }
+#endif
 
 namespace
 {
 thread_local bool inAudioCallback = false;
-thread_local bool inHook = false;
 std::atomic<const void*> watchedBase { nullptr };
 std::atomic<uint64_t> allocations { 0 }, mutexLocks { 0 };
 std::atomic<bool> haveOffender { false };
 char offender[512];
+
+#if VURU_AUDIO_THREAD_GUARD
+thread_local bool inHook = false;
 
 /** True when the call stack passes through the watched module. Runs with the
     hooks switched off for this thread, since backtrace and dladdr may allocate.
@@ -83,18 +84,21 @@ void noteCall (std::atomic<uint64_t>& counter, bool isAllocation)
 
     inHook = false;
 }
+#endif
 } // namespace
 
 namespace AudioThreadGuard
 {
-bool available() { return true; }
-
 void watchModuleOf (const void* addressInModule)
 {
+#if VURU_AUDIO_THREAD_GUARD
     Dl_info info;
 
     if (dladdr (addressInModule, &info) != 0)
         watchedBase = info.dli_fbase;
+#else
+    (void) addressInModule;
+#endif
 }
 
 Scope::Scope() { inAudioCallback = true; }
@@ -120,6 +124,7 @@ void resetCounts()
 }
 } // namespace AudioThreadGuard
 
+#if VURU_AUDIO_THREAD_GUARD
 // The C allocation functions of the whole process, the plug-in's included. They
 // forward to glibc's own implementation.
 extern "C"

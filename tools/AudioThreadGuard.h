@@ -11,9 +11,6 @@
 */
 namespace AudioThreadGuard
 {
-/** False where the guard cannot be built (Windows, sanitizer builds): nothing is counted. */
-bool available();
-
 /** Only calls made from code in the shared object that contains this address count. */
 void watchModuleOf (const void* addressInModule);
 

@@ -9,10 +9,11 @@
 
 #include <cmath>
 #include <cstring>
-#if ! defined(_WIN32)
-    #include <dlfcn.h>
-#endif
 #include <iostream>
+
+#if JUCE_LINUX
+#include <dlfcn.h>
+#endif
 
 namespace
 {
@@ -120,7 +121,7 @@ bool parseOptions (const juce::StringArray& args, Options& o)
 /** The file JUCE's VST3 hosting opens for a bundle. */
 juce::File pluginModule (const juce::File& bundle)
 {
-   #if JUCE_WINDOWS
+#if JUCE_WINDOWS
     // On Windows JUCE opens the DLL inside the bundle; given the bundle folder it finds nothing.
     if (bundle.isDirectory())
     {
@@ -129,7 +130,7 @@ juce::File pluginModule (const juce::File& bundle)
         if (dll.existsAsFile())
             return dll;
     }
-   #endif
+#endif
 
     return bundle;
 }
@@ -423,10 +424,7 @@ StressRun stress (juce::AudioPluginInstance& p, const Options& o)
 /** Makes the audio-thread guard count only calls from the plug-in's own library. */
 bool watchPluginModule (const juce::File& bundle)
 {
-#if defined(_WIN32)
-    juce::ignoreUnused (bundle);
-    return false;
-#else
+#if JUCE_LINUX
     const auto library = bundle.getChildFile ("Contents/x86_64-linux").getChildFile (bundle.getFileNameWithoutExtension() + ".so");
     void* handle = dlopen (library.getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_NOLOAD);
     void* entry = handle != nullptr ? dlsym (handle, "GetPluginFactory") : nullptr;
@@ -437,6 +435,10 @@ bool watchPluginModule (const juce::File& bundle)
     AudioThreadGuard::watchModuleOf (entry);
     dlclose (handle);
     return true;
+#else
+    // The guard only exists in Linux builds (see AudioThreadGuard.cpp).
+    juce::ignoreUnused (bundle);
+    return false;
 #endif
 }
 
@@ -460,17 +462,13 @@ bool guardSeesAllocations()
 
 int runStress (const Options& o, juce::AudioPluginInstance& first)
 {
-    const bool guarded = AudioThreadGuard::available();
-
-    if (! guarded)
-        std::cout << "stress: no audio-thread guard in this build; allocations are not counted\n";
-    else if (! guardSeesAllocations())
+    if (! guardSeesAllocations())
     {
         std::cerr << "stress: the audio-thread guard does not work in this build\n";
         return 1;
     }
 
-    if (guarded && ! watchPluginModule (o.plugin))
+    if (! watchPluginModule (o.plugin))
     {
         std::cerr << "stress: cannot find the plug-in's library in the process\n";
         return 1;
@@ -483,7 +481,7 @@ int runStress (const Options& o, juce::AudioPluginInstance& first)
         first.getStateInformation (state);
     }
 
-    if (guarded && AudioThreadGuard::counts().allocations == 0)
+    if (AudioThreadGuard::counts().allocations == 0)
     {
         std::cerr << "stress: the audio-thread guard does not see the plug-in's allocations\n";
         return 1;

@@ -219,6 +219,10 @@ juce::String compareWave (const ombrel::WaveSamplePtr& installed, const std::opt
 
 float valueAfterSetting (juce::RangedAudioParameter& parameter, float value)
 {
-    return parameter.convertFrom0to1 (parameter.convertTo0to1 (value));
+    // The parameter keeps the value through one trip to 0…1 and back; the raw value
+    // the processor reads is the parameter's normalised value denormalised again.
+    // With a skewed range the second trip can move the value by one ulp.
+    const float kept = parameter.convertFrom0to1 (parameter.convertTo0to1 (value));
+    return parameter.convertFrom0to1 (parameter.convertTo0to1 (kept));
 }
 } // namespace vurufuzz

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Runs fuzz targets from build-fuzz (scripts/build-fuzz.sh builds them), two at a time.
 #   scripts/fuzz-run.sh MODE [TARGET...]
-#   MODE smoke: the committed seeds, regression inputs and freshly written seeds, then
-#               VURU_FUZZ_SECONDS (default 20) of new inputs per target, in a scratch corpus.
+#   MODE smoke: the committed seeds, regression inputs and freshly written seeds, then a
+#               fixed number of new inputs per target (about 20 s each; VURU_FUZZ_SCALE
+#               multiplies it) from a fixed seed, in a scratch corpus: the same code gets
+#               the same inputs on every run, so CI's verdict does not depend on its speed.
 #   MODE long:  up to VURU_FUZZ_RUNS executions (default 1000000) or VURU_FUZZ_SECONDS
 #               (default 7200) per target, growing the corpus kept in build-fuzz/corpus/.
 # A crash, leak, sanitizer report, timeout (10 s) or failed check stops that target and
@@ -17,10 +19,28 @@ if [ $# -gt 0 ]; then targets=("$@"); else targets=("${all[@]}"); fi
 parallel="${VURU_FUZZ_JOBS:-2}"
 
 case "$mode" in
-    smoke) limits=(-max_total_time="${VURU_FUZZ_SECONDS:-20}" -seed="${VURU_FUZZ_SEED:-1}") ;;
-    long)  limits=(-runs="${VURU_FUZZ_RUNS:-1000000}" -max_total_time="${VURU_FUZZ_SECONDS:-7200}") ;;
+    smoke|long) ;;
     *) echo "unknown mode $mode" >&2; exit 2 ;;
 esac
+
+# Executions of new inputs per target in a smoke run.
+smoke_runs() {
+    local scale="${VURU_FUZZ_SCALE:-1}"
+    case "$1" in
+        state_chunk | setup_file | wav_import) echo $((1500 * scale)) ;;
+        themes_file) echo $((20000 * scale)) ;;
+        *) echo $((40000 * scale)) ;;
+    esac
+}
+
+limits_of() {
+    if [ "$mode" = smoke ]; then
+        # The time limit only stops a run that got stuck far beyond its usual pace.
+        echo "-runs=$(smoke_runs "$1") -seed=${VURU_FUZZ_SEED:-1} -max_total_time=600"
+    else
+        echo "-runs=${VURU_FUZZ_RUNS:-1000000} -max_total_time=${VURU_FUZZ_SECONDS:-7200}"
+    fi
+}
 
 out="$PWD/build-fuzz/findings"
 logs="$PWD/build-fuzz/fuzz-logs"
@@ -48,7 +68,9 @@ run_target() {
         [ -d "$d" ] && inputs+=("$d")
     done
     local start=$SECONDS status=0
-    "build-fuzz/fuzz/vuru_fuzz_$t" "${limits[@]}" "${dict[@]}" -timeout=10 -rss_limit_mb=4096 -max_len=262144 \
+    local limits
+    read -r -a limits <<< "$(limits_of "$t")"
+    "build-fuzz/fuzz/vuru_fuzz_$t" "${limits[@]}" "${dict[@]}" -timeout="${VURU_FUZZ_TIMEOUT:-10}" -rss_limit_mb=4096 -max_len=262144 \
         -print_final_stats=1 -artifact_prefix="$out/$t-" "${inputs[@]}" > "$logs/$t.log" 2>&1 || status=$?
     local runs
     runs="$(awk '/stat::number_of_executed_units/ { print $NF }' "$logs/$t.log" | tail -n 1)"

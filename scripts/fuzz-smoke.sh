@@ -1,3 +1,3 @@
 #!/usr/bin/env bash
-# CI's bounded fuzz run: every target briefly (VURU_FUZZ_SECONDS, default 20).
+# CI's bounded fuzz run: every target briefly, the same inputs for the same code.
 exec "$(dirname "$0")/fuzz-run.sh" smoke "$@"

@@ -38,6 +38,26 @@ inline const T* opaque (const T* p) noexcept
     return p;
 }
 
+/** The value as it stands, rounded: a product passed through here is never
+    fused with the add that follows it. Where sums carry on from sample to sample
+    (the oscillator's phase), every build must round each step the same way.
+*/
+inline float unfused (float x) noexcept
+{
+#if defined(__GNUC__) && OMBREL_USE_SSE2
+    asm("" : "+x"(x));
+#endif
+    return x;
+}
+
+inline Float4 unfused (Float4 x) noexcept
+{
+#if defined(__GNUC__) && OMBREL_USE_SSE2
+    asm("" : "+x"(x.v));
+#endif
+    return x;
+}
+
 inline float lanes (const Splat& c, float) noexcept
 {
     return c.v[0];

@@ -2,9 +2,11 @@
 
 #include "Noise.h"
 #include "SourceRender.h"
+#include "WideMath.h"
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 namespace ombrel
 {
@@ -76,7 +78,7 @@ namespace
 
                 if constexpr (exact)
                     out[k] = loadLanes (e.level, V{})
-                             + (f[k] - loadLanes (e.start, V{})) / loadLanes (e.span, V{}) * loadLanes (e.delta, V{});
+                             + unfused ((f[k] - loadLanes (e.start, V{})) / loadLanes (e.span, V{}) * loadLanes (e.delta, V{}));
                 else
                     out[k] = loadLanes (e.level, V{})
                              + (f[k] - loadLanes (e.start, V{})) * loadLanes (e.invSpan, V{}) * loadLanes (e.delta, V{});
@@ -91,7 +93,7 @@ namespace
         for (int k = 0; k < n; ++k)
         {
             if constexpr (exact)
-                out[k] = level + (f[k] - start) / span * delta;
+                out[k] = level + unfused ((f[k] - start) / span * delta);
             else
                 out[k] = level + (f[k] - start) * span * delta;
         }
@@ -285,9 +287,10 @@ void storeRunningState (const SourceLanes<V>& L, SourceVoiceState* states) noexc
     }
 }
 
+/** The render itself; renderSourceBlock picks the build that runs it. */
 template <typename V>
-void renderSourceBlock (SourceLanes<V>& L, const SourceVoiceState* states, const float* times, int n, float sampleRate,
-                        V* out) noexcept
+static inline void renderBlock (SourceLanes<V>& L, const SourceVoiceState* states, const float* times, int n, float sampleRate,
+                                V* out) noexcept
 {
     using Mask = typename SourceLanes<V>::Mask;
     const auto& b = L.body;
@@ -336,7 +339,7 @@ void renderSourceBlock (SourceLanes<V>& L, const SourceVoiceState* states, const
 
     for (int k = 0; k < n; ++k)
     {
-        glide[k] = accurateExp (-t[k] / b.pitchFallMs) * b.glideSpanHz + b.fundamentalHz;
+        glide[k] = unfused (accurateExp (-t[k] / b.pitchFallMs) * b.glideSpanHz) + b.fundamentalHz;
         const V increment = vmin (glide[k] * mult[k] / sampleRate, V (0.45f));
         const V advanced = L.phase + increment;
         L.phase = advanced - truncate (advanced); // advanced ≥ 0, so this is its floor
@@ -459,6 +462,33 @@ void renderSourceBlock (SourceLanes<V>& L, const SourceVoiceState* states, const
     else
         for (int k = 0; k < n; ++k)
             out[k] = select (live[k], L.chain.values.ceiling * outFade[k] * x[k], V (0.0f));
+}
+
+#if OMBREL_HAS_WIDE_MATH
+/** The same render compiled for AVX2 + FMA, everything it calls inlined into it. */
+OMBREL_WIDE_MATH_FUNCTION static void renderBlockWide (SourceLanes<Float4>& L, const SourceVoiceState* states, const float* times,
+                                                       int n, float sampleRate, Float4* out) noexcept
+{
+    renderBlock (L, states, times, n, sampleRate, out);
+}
+#endif
+
+template <typename V>
+void renderSourceBlock (SourceLanes<V>& L, const SourceVoiceState* states, const float* times, int n, float sampleRate,
+                        V* out) noexcept
+{
+#if OMBREL_HAS_WIDE_MATH
+    if constexpr (std::is_same_v<V, Float4>)
+    {
+        if (useWideMath())
+        {
+            renderBlockWide (L, states, times, n, sampleRate, out);
+            return;
+        }
+    }
+#endif
+
+    renderBlock (L, states, times, n, sampleRate, out);
 }
 
 template void prepareSourceLanes<float> (SourceLanes<float>&, const SourceSettings*, const SourceVoiceState*, int, float,

@@ -2,6 +2,7 @@
 #include "engine/ReferenceRender.h"
 
 #include "VuruVoice.h"
+#include "WideMath.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,7 +19,9 @@
     stages, EQ, four gain bands, click, grit), with the default shapers or with
     four different shapers per stage.
     The "Reference" variants run the straightforward per-sample form of the same
-    lanes (no morph) for comparison.
+    lanes (no morph) for comparison. The last argument of DefaultKick and
+    WorstCase picks the lanes' build: 0 the baseline (SSE2), 1 the AVX2 + FMA
+    one (skipped where the processor lacks it).
 */
 
 using namespace ombrel;
@@ -91,6 +94,16 @@ void setRealtimeCounter (benchmark::State& state, double audioSecondsPerIteratio
 /** Renders `numVoices` voices of the given lanes for `maxMs` (or until silent). */
 void renderVoices (benchmark::State& state, const std::vector<SourceSettings>& lanes, int numVoices, float maxMs)
 {
+    const bool wide = state.range (1) != 0;
+
+    if (wide && ! wideMathAvailable())
+    {
+        state.SkipWithError ("this processor has no AVX2 + FMA");
+        return;
+    }
+
+    allowWideMath (wide);
+
     std::vector<std::unique_ptr<VuruVoice>> voices;
     for (int v = 0; v < numVoices; ++v)
         voices.push_back (std::make_unique<VuruVoice>());
@@ -117,6 +130,7 @@ void renderVoices (benchmark::State& state, const std::vector<SourceSettings>& l
         numSamples = length;
     }
 
+    allowWideMath (true);
     setRealtimeCounter (state, (double) numSamples / rate);
 }
 
@@ -173,9 +187,11 @@ void WorstCaseReference (benchmark::State& state)
 }
 } // namespace
 
-// Argument: the longest stretch rendered per kick, in ms (1000000 = the whole kick).
-BENCHMARK (DefaultKick)->Arg (1000000)->Arg (180)->Unit (benchmark::kMillisecond);
+// First argument: the longest stretch rendered per kick, in ms (1000000 = the whole kick);
+// second: the lanes' build (0 baseline, 1 AVX2 + FMA).
+BENCHMARK (DefaultKick)->ArgsProduct ({ { 1000000, 180 }, { 0, 1 } })->Unit (benchmark::kMillisecond);
 BENCHMARK (DefaultKickReference)->Arg (1000000)->Arg (180)->Unit (benchmark::kMillisecond);
-// Argument: 0 = the default shapers ("Smooth", clip "Soft"), 1 = four shapers per stage.
-BENCHMARK (WorstCase)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
+// First argument: 0 = the default shapers ("Smooth", clip "Soft"), 1 = four shapers per stage;
+// second: the lanes' build.
+BENCHMARK (WorstCase)->ArgsProduct ({ { 0, 1 }, { 0, 1 } })->Unit (benchmark::kMillisecond);
 BENCHMARK (WorstCaseReference)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);

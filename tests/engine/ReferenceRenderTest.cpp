@@ -1,6 +1,7 @@
 #include "ReferenceRender.h"
 #include "FactorySettings.h"
 #include "VuruVoice.h"
+#include "WideMath.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,8 @@ using namespace ombrel;
     formula (ReferenceRender.h): whole renders of every factory kick and of
     stress settings that switch on every stage, every shaper and clip curve,
     pitch and body points, WAV bodies, long fades and extreme pitches. Every
-    output sample must stay within 1e−4 (−80 dB of full scale).
+    output sample must stay within 1e−4 (−80 dB of full scale), in the baseline
+    build of the lanes and in the AVX2 + FMA one where this processor runs it.
 */
 
 namespace
@@ -159,9 +161,26 @@ void everyStage (SourceSettings& p, int lane)
     p[sp::tailFade] = 20.0f + 30.0f * (float) lane;
     p[sp::fadeCurve] = lane == 0 ? 1.0f : 0.5f * (float) lane + 0.25f;
 }
+class ReferenceRender : public testing::TestWithParam<bool>
+{
+protected:
+    void SetUp() override
+    {
+        if (GetParam() && ! wideMathAvailable())
+            GTEST_SKIP() << "this processor has no AVX2 + FMA";
+
+        allowWideMath (GetParam());
+        ASSERT_EQ (useWideMath(), GetParam());
+    }
+
+    void TearDown() override { allowWideMath (true); }
+};
 } // namespace
 
-TEST (ReferenceRender, everyFactoryKickStaysWithinTolerance)
+INSTANTIATE_TEST_SUITE_P (Builds, ReferenceRender, testing::Bool(),
+                          [] (const testing::TestParamInfo<bool>& info) { return info.param ? "wideMath" : "baseline"; });
+
+TEST_P (ReferenceRender, everyFactoryKickStaysWithinTolerance)
 {
     std::vector<Scenario> scenarios;
 
@@ -185,7 +204,7 @@ TEST (ReferenceRender, everyFactoryKickStaysWithinTolerance)
     expectWithinTolerance (scenarios);
 }
 
-TEST (ReferenceRender, everyStageOnStaysWithinTolerance)
+TEST_P (ReferenceRender, everyStageOnStaysWithinTolerance)
 {
     std::vector<Scenario> scenarios;
 
@@ -198,7 +217,7 @@ TEST (ReferenceRender, everyStageOnStaysWithinTolerance)
     expectWithinTolerance (scenarios);
 }
 
-TEST (ReferenceRender, everyShaperAndClipStaysWithinTolerance)
+TEST_P (ReferenceRender, everyShaperAndClipStaysWithinTolerance)
 {
     std::vector<Scenario> scenarios;
 
@@ -237,7 +256,7 @@ TEST (ReferenceRender, everyShaperAndClipStaysWithinTolerance)
     expectWithinTolerance (scenarios);
 }
 
-TEST (ReferenceRender, pitchPointsFadesAndExtremesStayWithinTolerance)
+TEST_P (ReferenceRender, pitchPointsFadesAndExtremesStayWithinTolerance)
 {
     std::vector<Scenario> scenarios;
 
@@ -315,7 +334,7 @@ TEST (ReferenceRender, pitchPointsFadesAndExtremesStayWithinTolerance)
     expectWithinTolerance (scenarios);
 }
 
-TEST (ReferenceRender, wavBodiesStayWithinTolerance)
+TEST_P (ReferenceRender, wavBodiesStayWithinTolerance)
 {
     // A decaying 80 Hz tone at 44.1 kHz, 300 ms long.
     auto wave = std::make_shared<WaveSample>();
@@ -338,7 +357,7 @@ TEST (ReferenceRender, wavBodiesStayWithinTolerance)
     expectWithinTolerance ({ s });
 }
 
-TEST (ReferenceRender, singleSourceRenderStaysWithinTolerance)
+TEST (ReferenceSingleSource, renderStaysWithinTolerance)
 {
     // renderSource works out a source's note values on every call and renders
     // one sample: the same formulas, without the voice's blocks.

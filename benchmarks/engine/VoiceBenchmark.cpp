@@ -25,6 +25,8 @@
 */
 
 using namespace ombrel;
+using test::setBand;
+using test::setStage;
 
 namespace
 {
@@ -40,15 +42,6 @@ std::vector<SourceSettings> defaultLanes()
     return { test::factorySettings (0), test::factorySettings (1), test::factorySettings (2), test::factorySettings (3) };
 }
 
-void setStage (SourceSettings& p, int stage, float amount, float decayMs, int style)
-{
-    const int amountIndex[] = { sp::drive, sp::drive2, sp::drive3 };
-    const int decayIndex[] = { sp::driveDecay, sp::driveDecay2, sp::driveDecay3 };
-    const int styleIndex[] = { sp::driveStyle, sp::driveStyle2, sp::driveStyle3 };
-    p[(size_t) amountIndex[stage]] = amount;
-    p[(size_t) decayIndex[stage]] = decayMs;
-    p[(size_t) styleIndex[stage]] = (float) style;
-}
 
 /** Every stage on. With `mixedStyles` each stage's lanes use four different
     shapers and two clip characters, so every stage evaluates four curves.
@@ -71,12 +64,7 @@ std::vector<SourceSettings> worstCaseLanes (bool mixedStyles)
 
         const float bandTimes[] = { 20.0f, 80.0f, 160.0f, 300.0f };
         for (int band = 0; band < 4; ++band)
-        {
-            const int base = band == 0 ? (int) sp::gainPointTime : (int) sp::gainPointTime2 + (band - 1) * 3;
-            p[(size_t) base] = bandTimes[band];
-            p[(size_t) base + 1] = band % 2 == 0 ? 6.0f : -4.0f;
-            p[(size_t) base + 2] = 60.0f;
-        }
+            setBand (p, band, bandTimes[band], band % 2 == 0 ? 6.0f : -4.0f, 60.0f);
 
         p[sp::gritDuration] = 600.0f;
         lanes.push_back (p);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FactorySettings.h"
 #include "SourceParameters.h"
 #include "VuruVoice.h"
 
@@ -20,58 +21,20 @@ constexpr float transparentRate = 8000.0f;
 */
 inline SourceSettings transparentSource()
 {
-    SourceSettings p {};
+    auto p = ordinarySettings();
     p[sp::fundamental] = 100.0f;
     p[sp::startPitch] = 100.0f;
     p[sp::pitchFall] = 23.0f;
     p[sp::duration] = 430.0f;
     p[sp::bodyDecay] = 0.27f;
     p[sp::clickLevel] = 0.0f;
-    p[sp::clickColour] = 2900.0f;
     p[sp::gritLevel] = 0.0f;
-    p[sp::gritColour] = 0.48f;
     p[sp::drive] = 0.0f;
-    p[sp::driveDecay] = 65.0f;
     p[sp::lowPass] = 18000.0f;
-    p[sp::eqFrequency] = 110.0f;
-    p[sp::eqGain] = 0.0f;
     p[sp::clipCeiling] = 1.0f;
     p[sp::clipCharacter] = 1.0f; // "Hard"
-    p[sp::driveDecay2] = 90.0f;
-    p[sp::driveDecay3] = 40.0f;
-    p[sp::clickCut] = 100.0f;
-    p[sp::gritFade] = 0.55f;
     p[sp::muteClick] = 1.0f;
     p[sp::muteGrit] = 1.0f;
-
-    for (int base : { (int) sp::pitchEnvelope, (int) sp::amplitudeEnvelope, (int) sp::driveEnvelope })
-    {
-        for (int i = 0; i < 5; ++i)
-            p[(size_t) (base + i)] = 1.0f;
-
-        p[(size_t) (base + 5)] = 0.06f;
-        p[(size_t) (base + 6)] = 0.22f;
-        p[(size_t) (base + 7)] = 0.55f;
-    }
-
-    p[sp::tailFade] = 8.0f;
-    p[sp::fadeCurve] = 1.0f;
-
-    for (int band = 0; band < 4; ++band)
-    {
-        const int base = band == 0 ? (int) sp::gainPointTime : (int) sp::gainPointTime2 + (band - 1) * 3;
-        p[(size_t) base] = 70.0f;
-        p[(size_t) base + 2] = 24.0f;
-    }
-
-    p[sp::wavDuration] = 400.0f;
-
-    for (int n = 0; n < 8; ++n)
-    {
-        p[(size_t) (sp::pitchPointTime1 + n)] = -1.0f;
-        p[(size_t) (sp::bodyPointTime1 + n)] = -1.0f;
-    }
-
     return p;
 }
 

@@ -36,10 +36,8 @@ inline constexpr FactoryKick factoryKicks[16] = {
 };
 // clang-format on
 
-/** The settings of factory kick `row` (0 … 15): its eight values, every other
-    parameter at its ordinary default. Rows 0 … 3 are the fresh sources A … D.
-*/
-inline SourceSettings factorySettings (int row)
+/** Every parameter at its ordinary default; the eight values a kick sets are 0. */
+inline SourceSettings ordinarySettings()
 {
     SourceSettings p{};
     p[sp::clickColour] = 2900.0f;
@@ -83,12 +81,41 @@ inline SourceSettings factorySettings (int row)
         p[(size_t) (sp::bodyPointTime1 + n)] = -1.0f;
     }
 
+    return p;
+}
+
+/** The settings of factory kick `row` (0 … 15): its eight values, every other
+    parameter at its ordinary default. Rows 0 … 3 are the fresh sources A … D.
+*/
+inline SourceSettings factorySettings (int row)
+{
+    auto p = ordinarySettings();
     const int presetIndices[8] = { 0, 1, 2, 3, 4, 5, 7, 9 };
 
     for (int k = 0; k < 8; ++k)
         p[(size_t) presetIndices[k]] = factoryKicks[row].values[k];
 
     return p;
+}
+
+/** Drive stage `stage` (0 … 2): its amount, decay and style. */
+inline void setStage (SourceSettings& p, int stage, float amount, float decayMs, int style)
+{
+    const int amountIndex[] = { sp::drive, sp::drive2, sp::drive3 };
+    const int decayIndex[] = { sp::driveDecay, sp::driveDecay2, sp::driveDecay3 };
+    const int styleIndex[] = { sp::driveStyle, sp::driveStyle2, sp::driveStyle3 };
+    p[(size_t) amountIndex[stage]] = amount;
+    p[(size_t) decayIndex[stage]] = decayMs;
+    p[(size_t) styleIndex[stage]] = (float) style;
+}
+
+/** Gain band `band` (0 … 3): its time, gain and width. */
+inline void setBand (SourceSettings& p, int band, float timeMs, float gainDb, float widthMs)
+{
+    const int base = band == 0 ? (int) sp::gainPointTime : (int) sp::gainPointTime2 + (band - 1) * 3;
+    p[(size_t) base] = timeMs;
+    p[(size_t) base + 1] = gainDb;
+    p[(size_t) base + 2] = widthMs;
 }
 
 } // namespace ombrel::test

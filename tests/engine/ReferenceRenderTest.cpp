@@ -11,6 +11,8 @@
 #include <vector>
 
 using namespace ombrel;
+using test::setBand;
+using test::setStage;
 
 /*  The engine's render against the straightforward per-sample form of every
     formula (ReferenceRender.h): whole renders of every factory kick and of
@@ -116,23 +118,7 @@ Scenario editedKicks (std::string name, int first, const std::function<void (Sou
     return lanesOf (std::move (name), std::move (lanes), rate);
 }
 
-void setStage (SourceSettings& p, int stage, float amount, float decayMs, int style)
-{
-    const int amountIndex[] = { sp::drive, sp::drive2, sp::drive3 };
-    const int decayIndex[] = { sp::driveDecay, sp::driveDecay2, sp::driveDecay3 };
-    const int styleIndex[] = { sp::driveStyle, sp::driveStyle2, sp::driveStyle3 };
-    p[(size_t) amountIndex[stage]] = amount;
-    p[(size_t) decayIndex[stage]] = decayMs;
-    p[(size_t) styleIndex[stage]] = (float) style;
-}
 
-void setBand (SourceSettings& p, int band, float timeMs, float gainDb, float widthMs)
-{
-    const int base = band == 0 ? (int) sp::gainPointTime : (int) sp::gainPointTime2 + (band - 1) * 3;
-    p[(size_t) base] = timeMs;
-    p[(size_t) base + 1] = gainDb;
-    p[(size_t) base + 2] = widthMs;
-}
 
 /** Every stage on: three drive stages, EQ, four bands, click and grit with their own shapes. */
 void everyStage (SourceSettings& p, int lane)

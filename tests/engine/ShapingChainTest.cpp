@@ -7,6 +7,8 @@
 #include <cmath>
 
 using namespace ombrel;
+using test::setBand;
+using test::setStage;
 
 namespace
 {
@@ -25,16 +27,6 @@ float chainOnce (const SourceSettings& p, float x, float t, float sampleRate = t
     return shapeChain (s, p, x, t, std::min (t / p[sp::duration], 1.0f), sampleRate);
 }
 
-/** One drive stage's settings. */
-void setStage (SourceSettings& p, int stage, float amount, float decayMs, int style)
-{
-    const int amountIndex[] = { sp::drive, sp::drive2, sp::drive3 };
-    const int decayIndex[] = { sp::driveDecay, sp::driveDecay2, sp::driveDecay3 };
-    const int styleIndex[] = { sp::driveStyle, sp::driveStyle2, sp::driveStyle3 };
-    p[(size_t) amountIndex[stage]] = amount;
-    p[(size_t) decayIndex[stage]] = decayMs;
-    p[(size_t) styleIndex[stage]] = (float) style;
-}
 } // namespace
 
 // The 8 kHz low-pass scales a first sample by 1 − 7.2e−7: tolerances of 1e−7

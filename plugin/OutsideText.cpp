@@ -1,5 +1,6 @@
 #include "OutsideText.h"
 
+#include <cstring>
 #include <string>
 
 namespace ombrel
@@ -139,6 +140,76 @@ namespace
     }
 } // namespace
 
+static bool referencesAreWellFormed (const juce::String& text)
+{
+    // Without a document type, a reference must be "&#" digits ";", "&#x" hex
+    // digits ";" or one of the five predefined names. The framework's parser steps
+    // one character past the end of a text that ends in a broken character
+    // reference, and it parses the expansion of an unknown name such as "&<a>…;"
+    // as markup, where a broken reference can end the expanded text; so neither may
+    // reach it. Comments and CDATA sections hold plain characters.
+    const auto isDigit = [] (juce::juce_wchar c) { return juce::CharacterFunctions::isDigit (c); };
+    const auto isHexDigit = [] (juce::juce_wchar c) { return juce::CharacterFunctions::getHexDigitValue (c) >= 0; };
+
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+    {
+        if (p.compareUpTo (juce::CharPointer_ASCII ("<!--"), 4) == 0 || p.compareUpTo (juce::CharPointer_ASCII ("<![CDATA["), 9) == 0)
+        {
+            const bool comment = p[2] == '-';
+            const auto close = p.indexOf (juce::CharPointer_ASCII (comment ? "-->" : "]]>"));
+
+            if (close < 0)
+                return true; // unterminated: the parser runs out of data there
+
+            p += close + 3;
+            continue;
+        }
+
+        if (*p != '&')
+        {
+            ++p;
+            continue;
+        }
+
+        ++p;
+        bool wellFormed = false;
+
+        for (const char* name : { "amp;", "lt;", "gt;", "quot;", "apos;" })
+        {
+            if (p.compareIgnoreCaseUpTo (juce::CharPointer_ASCII (name), (int) std::strlen (name)) == 0)
+            {
+                p += (int) std::strlen (name);
+                wellFormed = true;
+                break;
+            }
+        }
+
+        if (! wellFormed && *p == '#')
+        {
+            ++p;
+            const bool hex = *p == 'x' || *p == 'X';
+
+            if (hex)
+                ++p;
+
+            int digits = 0;
+
+            for (; hex ? isHexDigit (*p) : isDigit (*p); ++p)
+                ++digits;
+
+            wellFormed = digits > 0 && *p == ';';
+
+            if (wellFormed)
+                ++p;
+        }
+
+        if (! wellFormed)
+            return false;
+    }
+
+    return true;
+}
+
 juce::String repairedUtf8 (const void* data, size_t numBytes)
 {
     const auto* bytes = static_cast<const uint8_t*> (data);
@@ -183,22 +254,8 @@ juce::String textFromOutsideFile (const juce::File& file)
 
 std::unique_ptr<juce::XmlElement> parseOutsideXml (const juce::String& text)
 {
-    // A character reference must be "&#" digits ";" or "&#x" hex digits ";". The
-    // framework's parser refuses any other, but steps one character past the end of
-    // the text when the broken reference ends it, so it never gets to see one.
-    for (int at = text.indexOf ("&#"); at >= 0; at = text.indexOf (at + 2, "&#"))
-    {
-        const bool hex = text[at + 2] == 'x' || text[at + 2] == 'X';
-        int end = at + (hex ? 3 : 2);
-
-        while (hex ? juce::CharacterFunctions::getHexDigitValue (text[end]) >= 0 : juce::CharacterFunctions::isDigit (text[end]))
-            ++end;
-
-        if (end == at + (hex ? 3 : 2) || text[end] != ';')
-            return nullptr;
-    }
-
-    return juce::parseXML (withoutProcessingInstructions (text));
+    const auto document = withoutProcessingInstructions (text);
+    return referencesAreWellFormed (document) ? juce::parseXML (document) : nullptr;
 }
 
 std::unique_ptr<juce::XmlElement> parseOutsideXmlFile (const juce::File& file)

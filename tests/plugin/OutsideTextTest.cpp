@@ -190,7 +190,7 @@ TEST (OutsideText, Utf16FilesDecodeSurrogatePairsAndReplaceLoneOnes)
     EXPECT_EQ (ombrel::textFromOutsideFile (file), text);
 }
 
-TEST (OutsideText, MalformedCharacterReferencesAreRefusedBeforeTheParserSeesThem)
+TEST (OutsideText, MalformedReferencesAreRefusedBeforeTheParserSeesThem)
 {
     // Found by fuzzing Themes.xml: "&#x" at the very end of the text (here cut short
     // by a zero byte) made the framework's parser read past the end.
@@ -211,6 +211,13 @@ TEST (OutsideText, MalformedCharacterReferencesAreRefusedBeforeTheParserSeesThem
         { "<l>&#;</l>", false },
         { "<l>&#xG;</l>", false },
         { "<l>&#x41;&#66;&amp;</l>", true },
+        { "<l>&#x41;&#66;&AMP;</l>", true },
+        // An unknown name whose expansion starts with markup, ending in a broken
+        // reference (found by fuzzing Themes.xml after the cases above were fixed).
+        { "<l>&<e-es>x&#x20;</l>", false },
+        { "<l>&nbsp;</l>", false },
+        { "<l>A & B</l>", false },
+        { "<l>&#x41;<!-- a & b -->&#66;<![CDATA[&]]></l>", true },
     };
 
     for (const auto& c : cases)
@@ -220,6 +227,6 @@ TEST (OutsideText, MalformedCharacterReferencesAreRefusedBeforeTheParserSeesThem
         EXPECT_EQ (xml != nullptr, c.parses) << c.text;
 
         if (xml != nullptr)
-            EXPECT_EQ (xml->getAllSubText(), "AB&");
+            EXPECT_EQ (xml->getAllSubText(), "AB&") << c.text;
     }
 }

@@ -153,7 +153,8 @@ static bool referencesAreWellFormed (const juce::String& text)
 
     for (auto p = text.getCharPointer(); ! p.isEmpty();)
     {
-        if (p.compareUpTo (juce::CharPointer_ASCII ("<!--"), 4) == 0 || p.compareUpTo (juce::CharPointer_ASCII ("<![CDATA["), 9) == 0)
+        if (p.compareUpTo (juce::CharPointer_ASCII ("<!--"), 4) == 0
+            || p.compareUpTo (juce::CharPointer_ASCII ("<![CDATA["), 9) == 0)
         {
             const bool comment = p[2] == '-';
             const auto close = p.indexOf (juce::CharPointer_ASCII (comment ? "-->" : "]]>"));

@@ -85,6 +85,14 @@ namespace
         juce::ValueTree tree;
     };
 
+    /** A document's value as a number: text is read as the framework reads numbers,
+        without its overflow on long exponents.
+    */
+    float documentValue (const juce::var& value)
+    {
+        return value.isString() ? (float) ombrel::numberFromOutsideText (value.toString()) : (float) value;
+    }
+
     ParsedDocument parseDocument (juce::XmlElement& doc)
     {
         ParsedDocument parsed;
@@ -226,7 +234,8 @@ juce::String checkStateChunk (const uint8_t* data, size_t size)
     if (problem.isEmpty())
     {
         // Each parameter takes the "value" of the last child naming it (of any
-        // type), its default when that child has none, and its default when no child names it.
+        // type), its default when that child has none or one that is no finite
+        // number, and its default when no child names it.
         std::map<juce::String, juce::var> named;
 
         for (const auto& child : parsed.tree)
@@ -238,7 +247,8 @@ juce::String checkStateChunk (const uint8_t* data, size_t size)
         {
             const float defaultValue = p->convertFrom0to1 (p->getDefaultValue());
             const auto found = named.find (p->getParameterID());
-            const float value = found == named.end() || found->second.isVoid() ? defaultValue : (float) found->second;
+            const float given = found == named.end() || found->second.isVoid() ? defaultValue : documentValue (found->second);
+            const float value = std::isfinite (given) ? given : defaultValue;
             expected[p->getParameterID()] = valueAfterSetting (*p, value);
         }
 
@@ -310,7 +320,7 @@ juce::String checkSetupFile (const uint8_t* data, size_t size)
             if (p == nullptr)
                 continue;
 
-            const float value = (float) child.getProperty ("value", 0.0f);
+            const float value = documentValue (child.getProperty ("value", 0.0f));
 
             if (std::isfinite (value))
                 expected[p->getParameterID()] = valueAfterSetting (*p, p->getNormalisableRange().snapToLegalValue (value));

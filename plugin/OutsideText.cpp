@@ -1,6 +1,8 @@
 #include "OutsideText.h"
 
+#include <charconv>
 #include <cstring>
+#include <limits>
 #include <string>
 
 namespace ombrel
@@ -105,38 +107,50 @@ namespace
         if (! text.contains ("<?"))
             return text;
 
-        juce::String result;
-        int position = 0;
-        const auto start = text.indexOfChar ('<');
+        // "<?" and "?>" are ASCII, so the UTF-8 bytes can be walked one by one.
+        const auto in = text.toStdString();
+        std::string out;
+        out.reserve (in.size());
+        size_t position = 0;
 
-        if (start >= 0 && text.substring (0, start).trim().isEmpty() && text.substring (start).startsWith ("<?xml"))
+        if (const auto start = in.find ('<'); start != std::string::npos
+                                              && juce::String::fromUTF8 (in.data(), (int) start).trim().isEmpty()
+                                              && in.compare (start, 5, "<?xml") == 0)
         {
-            const auto end = text.indexOf (start, "?>");
+            const auto end = in.find ("?>", start);
 
-            if (end < 0)
+            if (end == std::string::npos)
                 return text;
 
-            result = text.substring (0, end + 2);
+            out.append (in, 0, end + 2);
             position = end + 2;
         }
 
-        for (;;)
+        // Dropping an instruction can join a "<" before it and a "?" after it into a
+        // new one ("<<??>?x?>"): the text is rebuilt character by character, and each
+        // "<?" that appears in it is dropped up to its "?>".
+        const auto kept = out.size();
+        bool closed = true; // no "?>" left once a search fails
+
+        for (size_t i = position; i < in.size(); ++i)
         {
-            const auto open = text.indexOf (position, "<?");
+            out += in[i];
 
-            if (open < 0)
-                break;
-
-            const auto close = text.indexOf (open + 2, "?>");
-
-            if (close < 0)
-                break; // unterminated: the parser runs out of data there
-
-            result += text.substring (position, open);
-            position = close + 2;
+            if (closed && out.size() >= kept + 2 && in[i] == '?' && out[out.size() - 2] == '<')
+            {
+                if (const auto close = in.find ("?>", i + 1); close != std::string::npos)
+                {
+                    out.resize (out.size() - 2);
+                    i = close + 1;
+                }
+                else
+                {
+                    closed = false; // unterminated: the parser runs out of data there
+                }
+            }
         }
 
-        return result + text.substring (position);
+        return juce::String::fromUTF8 (out.data(), (int) out.size());
     }
 } // namespace
 
@@ -209,6 +223,88 @@ static bool referencesAreWellFormed (const juce::String& text)
     }
 
     return true;
+}
+
+double numberFromOutsideText (const juce::String& text)
+{
+    const auto s = text.toStdString();
+    size_t i = 0;
+
+    while (i < s.size() && (s[i] == ' ' || (s[i] >= '\t' && s[i] <= '\r')))
+        ++i;
+
+    const bool negative = i < s.size() && s[i] == '-';
+
+    if (i < s.size() && (s[i] == '-' || s[i] == '+'))
+        ++i;
+
+    const auto startsWith = [&] (const char* word)
+    { return s.size() >= i + 3 && juce::String (s.substr (i, 3)).equalsIgnoreCase (word); };
+
+    if (startsWith ("nan"))
+        return std::numeric_limits<double>::quiet_NaN();
+
+    if (startsWith ("inf"))
+        return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+
+    std::string number;
+    int wholeDigits = 0; // significant digits before the point: the mantissa's magnitude
+    bool anyDigit = false, point = false;
+
+    for (; i < s.size(); ++i)
+    {
+        if (s[i] >= '0' && s[i] <= '9')
+        {
+            anyDigit = true;
+
+            if (! point && (wholeDigits > 0 || s[i] != '0'))
+                ++wholeDigits;
+        }
+        else if (s[i] == '.' && ! point)
+        {
+            point = true;
+        }
+        else
+        {
+            break;
+        }
+
+        number += s[i];
+    }
+
+    if (! anyDigit)
+        return 0.0;
+
+    long exponent = 0;
+
+    if (i + 1 < s.size() && (s[i] == 'e' || s[i] == 'E'))
+    {
+        size_t j = i + 1;
+        const bool negativeExponent = s[j] == '-';
+
+        if (s[j] == '-' || s[j] == '+')
+            ++j;
+
+        if (j < s.size() && s[j] >= '0' && s[j] <= '9')
+        {
+            // Far beyond a double's range either way: saturate instead of overflowing.
+            for (; j < s.size() && s[j] >= '0' && s[j] <= '9'; ++j)
+                exponent = std::min (exponent * 10 + (s[j] - '0'), 100000L);
+
+            if (negativeExponent)
+                exponent = -exponent;
+        }
+    }
+
+    number += "e" + std::to_string (exponent);
+    double value = 0.0;
+    const auto [end, error] = std::from_chars (number.data(), number.data() + number.size(), value);
+    juce::ignoreUnused (end);
+
+    if (error == std::errc::result_out_of_range)
+        value = wholeDigits + exponent > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+
+    return negative ? -value : value;
 }
 
 juce::String repairedUtf8 (const void* data, size_t numBytes)

@@ -13,6 +13,13 @@ namespace ombrel
 */
 juce::String repairedUtf8 (const void* data, size_t numBytes);
 
+/** The number at the start of the text, read as the framework reads numbers from
+    text (leading space, a sign, then "nan", "inf" or digits with one point and an
+    exponent; 0 when there are no digits), without its overflow on exponents of ten
+    digits or more: those give infinity or 0.
+*/
+double numberFromOutsideText (const juce::String& text);
+
 /** A whole text file: UTF-16 when it starts with a UTF-16 byte-order mark (a lone
     surrogate becomes U+FFFD), otherwise UTF-8 (a UTF-8 byte-order mark is dropped)
     repaired as above; up to the first zero character. Empty when the file cannot be read.

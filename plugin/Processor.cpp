@@ -309,7 +309,15 @@ void Processor::setStateInformation (const void* data, int sizeInBytes)
         return;
 
     restoreWaveSamplesFromXml (*this, *xml, false);
-    parameters.replaceState (buildStateTree (*xml));
+    auto tree = buildStateTree (*xml);
+
+    // A value that is no finite number leaves its parameter at its default, as if
+    // the document did not name it.
+    for (auto child : tree)
+        if (child.hasProperty ("value") && ! std::isfinite ((float) child.getProperty ("value")))
+            child.removeProperty ("value", nullptr);
+
+    parameters.replaceState (tree);
 }
 
 //==============================================================================

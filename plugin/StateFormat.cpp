@@ -1,5 +1,6 @@
 #include "StateFormat.h"
 
+#include "plugin/OutsideText.h"
 #include "plugin/Processor.h"
 #include "plugin/SampleChange.h"
 
@@ -75,7 +76,7 @@ void addWaveSamplesToXml (Processor& processor, juce::XmlElement& root)
 
 WaveSamplePtr decodeWaveElement (const juce::XmlElement& element)
 {
-    const double rate = element.getDoubleAttribute ("rate", 0.0);
+    const double rate = numberFromOutsideText (element.getStringAttribute ("rate"));
 
     if (! std::isfinite (rate) || rate < 8000.0 || rate > 192000.0)
         return nullptr;
@@ -139,6 +140,12 @@ juce::ValueTree buildStateTree (const juce::XmlElement& root)
 {
     auto tree = juce::ValueTree::fromXml (root);
     dropRepeatedProperties (tree);
+
+    // Values are read as numbers here, once: the framework's own reading of a number
+    // in text overflows on a long exponent.
+    for (auto child : tree)
+        if (const auto& value = child.getProperty ("value"); value.isString())
+            child.setProperty ("value", numberFromOutsideText (value.toString()), nullptr);
 
     // Every "id" of a direct child, whatever the child's type.
     std::set<juce::String> present;

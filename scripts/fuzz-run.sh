@@ -49,7 +49,9 @@ mkdir -p "$out" "$logs"
 rm -rf "$seeds"
 build-fuzz/fuzz/vuru_fuzz_seeds "$seeds" >/dev/null
 
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
+# A small quarantine: a long run of WAV imports (tens of MB each) otherwise fills
+# the RSS limit with freed blocks kept for use-after-free detection.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:quarantine_size_mb=64"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
 run_target() {

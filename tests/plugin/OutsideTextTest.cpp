@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 using vuru::test::TemporaryFolder;
 
 namespace
@@ -152,6 +155,10 @@ TEST (OutsideText, ProcessingInstructionsAreDroppedSoTheParserCannotLoopForever)
         { "<l><??>h", false, {} },
         { "<l><?pi data?>h</l>", true, "h" },
         { "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<l a=\"1\"><?x?>text<?y?></l>", true, "text" },
+        // Dropping the inner instruction joins "<" and "?" into a new one (found by
+        // fuzzing Themes.xml): it is dropped too.
+        { "<l><<??>?x?>text</l>", true, "text" },
+        { "<l a=\"<<??>?0\"?>\">text</l>", true, "text" },
         { "<?other?><l>t</l>", true, "t" },
         { "<l><?unterminated", false, {} },
     };
@@ -229,4 +236,56 @@ TEST (OutsideText, MalformedReferencesAreRefusedBeforeTheParserSeesThem)
         if (xml != nullptr)
             EXPECT_EQ (xml->getAllSubText(), "AB&") << c.text;
     }
+}
+
+TEST (OutsideText, NumbersAreReadAsTheFrameworkReadsThemWithoutOverflowingOnLongExponents)
+{
+    // Found by fuzzing setup files and state chunks: the framework's reading of
+    // "1e9999999999" multiplies the exponent past the range of int.
+    constexpr double inf = std::numeric_limits<double>::infinity();
+
+    struct Case
+    {
+        const char* text;
+        double expected;
+    };
+
+    const Case cases[] = {
+        { "0.5", 0.5 },
+        { " \t-2.5e3", -2500.0 },
+        { "+7", 7.0 },
+        { "12abc", 12.0 },
+        { "5.", 5.0 },
+        { ".25", 0.25 },
+        { "1e", 1.0 },
+        { "1e+", 1.0 },
+        { "3E-2", 0.03 },
+        { "0.219999998807907104", 0.219999998807907104 },
+        { "abc", 0.0 },
+        { "", 0.0 },
+        { "e5", 0.0 },
+        { "-inf", -inf },
+        { "INF", inf },
+        { "1e99999999999", inf },
+        { "-1e99999999999", -inf },
+        { "1e-99999999999", 0.0 },
+        { "1e400", inf },
+        { "0.000001e-400", 0.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (ombrel::numberFromOutsideText (c.text), c.expected) << c.text;
+
+        // Where the framework's own reading is safe, both agree.
+        if (juce::String (c.text).contains ("99999999999"))
+            continue;
+
+        EXPECT_EQ (ombrel::numberFromOutsideText (c.text), juce::String (c.text).getDoubleValue()) << c.text;
+    }
+
+    EXPECT_TRUE (std::isnan (ombrel::numberFromOutsideText (" NaN")));
+
+    // A long mantissa past a double's range.
+    EXPECT_EQ (ombrel::numberFromOutsideText ("1" + juce::String::repeatedString ("0", 400)), inf);
 }

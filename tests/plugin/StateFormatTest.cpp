@@ -337,3 +337,41 @@ TEST (StateFormat, ARepeatedAttributeKeepsItsFirstValueThroughSaveAndRestore)
     EXPECT_NEAR (p.getParameterValue ("g0"), 0.25f, 1e-6f);
     EXPECT_EQ ((int) p.parameters.state.getProperty ("favouriteKicks"), 3);
 }
+
+TEST (StateFormat, AValueThatIsNoFiniteNumberLeavesItsParameterAtItsDefault)
+{
+    // Found by fuzzing: "nan" became a NaN parameter (and made the framework convert
+    // NaN to int when it compared values), and an exponent of eleven digits
+    // overflowed the framework's reading of the number.
+    struct Case
+    {
+        const char* text;
+        float expected; // a0, Fundamental: default 51 Hz, lowest 25 Hz
+    };
+
+    const Case cases[] = {
+        { "nan", 51.0f }, { "-inf", 51.0f }, { "1e99999999999", 51.0f }, { "-1e99999999999", 51.0f },
+        { "1e400", 51.0f }, { "1e-99999999999", 25.0f }, { "0.9e2", 90.0f }, { "abc", 25.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        const std::string xml = std::string ("<OmbrelVuru><PARAM id=\"a0\" value=\"") + c.text + "\"/><PARAM id=\"g0\" value=\"0.75\"/></OmbrelVuru>";
+        juce::MemoryOutputStream out;
+        out.write ("VC2!", 4);
+        out.writeInt ((int) xml.size());
+        out.write (xml.data(), xml.size());
+        out.writeByte (0);
+
+        Processor p;
+        setParameter (p, "a0", 100.0f);
+        restore (p, out.getMemoryBlock());
+        EXPECT_NEAR (p.getParameterValue ("a0"), c.expected, 1e-3f) << c.text;
+        EXPECT_NEAR (p.getParameterValue ("g0"), 0.75f, 1e-6f) << c.text;
+
+        // What was restored saves and restores to itself.
+        const auto saved = saveState (p);
+        restore (p, saved);
+        EXPECT_EQ (saveState (p), saved) << c.text;
+    }
+}

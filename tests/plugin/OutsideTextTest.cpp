@@ -152,13 +152,13 @@ TEST (OutsideText, ProcessingInstructionsAreDroppedSoTheParserCannotLoopForever)
     };
 
     const Case cases[] = {
-        { "<l><??>h", false, {} },
+        { "<l><?\?>h", false, {} },
         { "<l><?pi data?>h</l>", true, "h" },
         { "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<l a=\"1\"><?x?>text<?y?></l>", true, "text" },
         // Dropping the inner instruction joins "<" and "?" into a new one (found by
         // fuzzing Themes.xml): it is dropped too.
-        { "<l><<??>?x?>text</l>", true, "text" },
-        { "<l a=\"<<??>?0\"?>\">text</l>", true, "text" },
+        { "<l><<?\?>?x?>text</l>", true, "text" },
+        { "<l a=\"<<?\?>?0\"?>\">text</l>", true, "text" },
         { "<?other?><l>t</l>", true, "t" },
         { "<l><?unterminated", false, {} },
     };

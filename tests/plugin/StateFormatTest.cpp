@@ -25,6 +25,17 @@ juce::MemoryBlock chunkOf (const juce::XmlElement& xml)
     return chunk;
 }
 
+/** A chunk framed as copyXmlToBinary frames one, around text written byte for byte. */
+juce::MemoryBlock chunkOfText (const std::string& xml)
+{
+    juce::MemoryOutputStream out;
+    out.write ("VC2!", 4);
+    out.writeInt ((int) xml.size());
+    out.write (xml.data(), xml.size());
+    out.writeByte (0);
+    return out.getMemoryBlock();
+}
+
 juce::String base64OfFloats (const std::vector<float>& values)
 {
     return juce::Base64::toBase64 (values.data(), values.size() * sizeof (float));
@@ -299,15 +310,9 @@ TEST (StateFormat, BrokenUtf8InADocumentRestoresTheSameWayEveryTime)
     // repaired before parsing, so the value stays what it was first read as.
     const std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><OmbrelVuru><PARAM id=\"g0\" value=\"0\xb1.25\"/>"
                             "<PARAM id=\"g1\" value=\"0.75\"/></OmbrelVuru>";
-    juce::MemoryOutputStream out;
-    out.write ("VC2!", 4);
-    out.writeInt ((int) xml.size());
-    out.write (xml.data(), xml.size());
-    out.writeByte (0);
-
     Processor p;
     setParameter (p, "g0", 0.5f);
-    restore (p, out.getMemoryBlock());
+    restore (p, chunkOfText (xml));
     EXPECT_EQ (p.getParameterValue ("g0"), 0.0f);
     EXPECT_NEAR (p.getParameterValue ("g1"), 0.75f, 1e-6f);
 
@@ -321,15 +326,10 @@ TEST (StateFormat, ARepeatedAttributeKeepsItsFirstValueThroughSaveAndRestore)
 {
     // Found by fuzzing: with value="..." written twice, the first was applied but the
     // second was saved, so the next restore moved the parameter.
-    juce::MemoryOutputStream out;
     const std::string xml = "<OmbrelVuru favouriteKicks=\"3\" favouriteKicks=\"5\"><PARAM id=\"g0\" value=\"0.25\" value=\"0.9\"/></OmbrelVuru>";
-    out.write ("VC2!", 4);
-    out.writeInt ((int) xml.size());
-    out.write (xml.data(), xml.size());
-    out.writeByte (0);
 
     Processor p;
-    restore (p, out.getMemoryBlock());
+    restore (p, chunkOfText (xml));
     EXPECT_NEAR (p.getParameterValue ("g0"), 0.25f, 1e-6f);
     EXPECT_EQ ((int) p.parameters.state.getProperty ("favouriteKicks"), 3);
 
@@ -357,15 +357,9 @@ TEST (StateFormat, AValueThatIsNoFiniteNumberLeavesItsParameterAtItsDefault)
     for (const auto& c : cases)
     {
         const std::string xml = std::string ("<OmbrelVuru><PARAM id=\"a0\" value=\"") + c.text + "\"/><PARAM id=\"g0\" value=\"0.75\"/></OmbrelVuru>";
-        juce::MemoryOutputStream out;
-        out.write ("VC2!", 4);
-        out.writeInt ((int) xml.size());
-        out.write (xml.data(), xml.size());
-        out.writeByte (0);
-
         Processor p;
         setParameter (p, "a0", 100.0f);
-        restore (p, out.getMemoryBlock());
+        restore (p, chunkOfText (xml));
         EXPECT_NEAR (p.getParameterValue ("a0"), c.expected, 1e-3f) << c.text;
         EXPECT_NEAR (p.getParameterValue ("g0"), 0.75f, 1e-6f) << c.text;
 

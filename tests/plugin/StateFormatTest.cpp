@@ -350,13 +350,14 @@ TEST (StateFormat, AValueThatIsNoFiniteNumberLeavesItsParameterAtItsDefault)
     };
 
     const Case cases[] = {
-        { "nan", 51.0f }, { "-inf", 51.0f }, { "1e99999999999", 51.0f }, { "-1e99999999999", 51.0f },
-        { "1e400", 51.0f }, { "1e-99999999999", 25.0f }, { "0.9e2", 90.0f }, { "abc", 25.0f },
+        { "nan", 51.0f },   { "-inf", 51.0f },           { "1e99999999999", 51.0f }, { "-1e99999999999", 51.0f },
+        { "1e400", 51.0f }, { "1e-99999999999", 25.0f }, { "0.9e2", 90.0f },         { "abc", 25.0f },
     };
 
     for (const auto& c : cases)
     {
-        const std::string xml = std::string ("<OmbrelVuru><PARAM id=\"a0\" value=\"") + c.text + "\"/><PARAM id=\"g0\" value=\"0.75\"/></OmbrelVuru>";
+        const std::string xml =
+            std::string ("<OmbrelVuru><PARAM id=\"a0\" value=\"") + c.text + "\"/><PARAM id=\"g0\" value=\"0.75\"/></OmbrelVuru>";
         Processor p;
         setParameter (p, "a0", 100.0f);
         restore (p, chunkOfText (xml));

@@ -1,5 +1,7 @@
 #include "ReaderChecks.h"
 
+#include "tests/support/ScratchHome.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -53,19 +55,10 @@ void releaseCheckState()
 void useScratchHome()
 {
     namespace fs = std::filesystem;
-    char pattern[] = "/tmp/vuru-fuzz-home-XXXXXX";
-    const char* home = mkdtemp (pattern);
+    const auto home = vurutest::useScratchHomeFolder ("vuru-fuzz-home");
 
-    if (home == nullptr)
+    if (home.empty())
         return;
-
-    for (const char* sub : { "config", "data", "cache", "Documents", "Music" })
-        fs::create_directories (fs::path (home) / sub);
-
-    setenv ("HOME", home, 1);
-    setenv ("XDG_CONFIG_HOME", (fs::path (home) / "config").c_str(), 1);
-    setenv ("XDG_DATA_HOME", (fs::path (home) / "data").c_str(), 1);
-    setenv ("XDG_CACHE_HOME", (fs::path (home) / "cache").c_str(), 1);
 
     static const std::string homeToRemove = home;
     std::atexit ([] {

@@ -3,10 +3,10 @@
 
 #include "fuzz/ReaderChecks.h"
 
+#include "common/LibraryFolder.h"
 #include "plugin/Processor.h"
+#include "plugin/SetupFile.h"
 #include "theme/ThemeStore.h"
-#include "wav/LibraryFolder.h"
-#include "wav/SetupFile.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -35,16 +35,16 @@ std::vector<std::unique_ptr<Processor>> makeProcessors()
     list.push_back (std::make_unique<Processor>());
 
     auto edited = std::make_unique<Processor>();
-    edited->setParameterValue (ParameterIds::global (gp::morph), 0.7f);
-    edited->setParameterValue (ParameterIds::source (1, sp::fundamental), 55.0f);
+    edited->model.setParameterValue (ParameterIds::global (gp::morph), 0.7f);
+    edited->model.setParameterValue (ParameterIds::source (1, sp::fundamental), 55.0f);
     edited->installSourceSample (1, shortWave ("snare room.wav", 44100.0f, 24));
     edited->installSourceSample (3, shortWave ("Kick 808.wav", 8000.0f, 3));
     list.push_back (std::move (edited));
 
     auto four = std::make_unique<Processor>();
-    four->setParameterValue (ParameterIds::fourSourceMorph, 1.0f);
-    four->setParameterValue (ParameterIds::morphEnable (2), 0.0f);
-    four->loadSource (0, 11);
+    four->model.setParameterValue (ParameterIds::fourSourceMorph, 1.0f);
+    four->model.setParameterValue (ParameterIds::morphEnable (2), 0.0f);
+    four->model.loadSource (0, 11);
     four->parameters.state.setProperty ("favouriteKicks", 0x8005, nullptr);
     four->installSourceSample (0, shortWave ("a.wav", 192000.0f, 7));
     list.push_back (std::move (four));
@@ -63,7 +63,8 @@ juce::MemoryBlock wavBytes (const juce::AudioBuffer<float>& audio, double rate, 
     {
         juce::WavAudioFormat wav;
         auto* stream = new juce::MemoryOutputStream (block, false);
-        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream, rate, (unsigned int) audio.getNumChannels(), bits, {}, 0));
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            wav.createWriterFor (stream, rate, (unsigned int) audio.getNumChannels(), bits, {}, 0));
 
         if (writer == nullptr)
         {
@@ -117,8 +118,10 @@ void writeSeeds (const juce::File& out)
     themes.createDirectory();
     studio::saveThemeChoice (studio::builtInThemes()[1], false, themes.getChildFile ("menu-choice.xml"));
     const auto templates = themes.getChildFile ("templates.xml");
-    studio::saveThemeChoice ({ "Night shift", juce::Colour (0xff0a0b0c), juce::Colour (0xffff8000), juce::Colour (0xff80ff00) }, true, templates);
-    studio::saveThemeChoice ({ "Paper", juce::Colour (0xfff0f0f0), juce::Colour (0xff2040a0), juce::Colour (0xff606060) }, true, templates);
+    studio::saveThemeChoice ({ "Night shift", juce::Colour (0xff0a0b0c), juce::Colour (0xffff8000), juce::Colour (0xff80ff00) },
+                             true, templates);
+    studio::saveThemeChoice ({ "Paper", juce::Colour (0xfff0f0f0), juce::Colour (0xff2040a0), juce::Colour (0xff606060) }, true,
+                             templates);
 
     // The folders file as "Add folder" writes it.
     const auto folders = out.getChildFile ("wave_folders");
@@ -131,9 +134,11 @@ void writeSeeds (const juce::File& out)
     const auto logs = out.getChildFile ("ableton_log");
     logs.createDirectory();
     logs.getChildFile ("windows.txt")
-        .replaceWithText ("2024-05-01T10:00:00.000000: info: Started: Live 11.3.4\r\n"
-                          "2024-05-01T10:00:01.000000: info: Core Library Slice dir: [C:/ProgramData/Ableton/Live 11 Suite/Resources/Core Library]\r\n"
-                          "2024-05-01T10:00:02.000000: info: Opening \"C:/Users/ann/Music/Ableton/User Library/Samples/kick.wav\"\r\n");
+        .replaceWithText (
+            "2024-05-01T10:00:00.000000: info: Started: Live 11.3.4\r\n"
+            "2024-05-01T10:00:01.000000: info: Core Library Slice dir: [C:/ProgramData/Ableton/Live 11 Suite/Resources/Core "
+            "Library]\r\n"
+            "2024-05-01T10:00:02.000000: info: Opening \"C:/Users/ann/Music/Ableton/User Library/Samples/kick.wav\"\r\n");
     logs.getChildFile ("posix.txt")
         .replaceWithText ("info: Core Library Slice dir: [/opt/Live/Resources/Core Library]\n"
                           "info: Database: file \"/home/ann/Ableton/User Library/Presets/x.adv\" scanned\n"

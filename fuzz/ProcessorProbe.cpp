@@ -1,6 +1,6 @@
 #include "ProcessorProbe.h"
 
-#include "plugin/StateFormat.h"
+#include "plugin/StateCodec.h"
 
 #include <cmath>
 #include <cstring>
@@ -38,11 +38,8 @@ ProcessorSnapshot takeSnapshot (Processor& processor)
     return s;
 }
 
-juce::String describeDifference (Processor& processor,
-                                 const ProcessorSnapshot& before,
-                                 const ProcessorSnapshot& after,
-                                 float tolerance,
-                                 bool samplesByContent)
+juce::String describeDifference (Processor& processor, const ProcessorSnapshot& before, const ProcessorSnapshot& after,
+                                 float tolerance, bool samplesByContent)
 {
     const auto params = rangedParameters (processor);
 
@@ -65,10 +62,11 @@ juce::String describeDifference (Processor& processor,
     {
         const auto& a = before.samples[s];
         const auto& b = after.samples[s];
-        const bool same = samplesByContent ? (a == nullptr) == (b == nullptr)
-                                                 && (a == nullptr
-                                                     || (a->name == b->name && a->sampleRate == b->sampleRate && a->samples == b->samples))
-                                           : a == b;
+        const bool same =
+            samplesByContent
+                ? (a == nullptr) == (b == nullptr)
+                      && (a == nullptr || (a->name == b->name && a->sampleRate == b->sampleRate && a->samples == b->samples))
+                : a == b;
 
         if (! same)
             return "the sample of source " + ombrel::sourceLetter ((int) s) + " changed";

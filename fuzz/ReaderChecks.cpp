@@ -11,9 +11,10 @@ namespace vurufuzz
 {
 const std::vector<Target>& targets()
 {
-    static const std::vector<Target> all {
-        { "state_chunk", checkStateChunk },   { "setup_file", checkSetupFile },     { "wav_import", checkWavImport },
-        { "themes_file", checkThemesFile },   { "wave_folders", checkWaveFoldersFile }, { "ableton_log", checkAbletonLog },
+    static const std::vector<Target> all{
+        { "state_chunk", checkStateChunk }, { "setup_file", checkSetupFile },         { "wav_import", checkWavImport },
+        { "themes_file", checkThemesFile }, { "wave_folders", checkWaveFoldersFile }, { "ableton_log", checkAbletonLog },
+        { "state_codec", checkStateCodec },
     };
 
     return all;
@@ -61,10 +62,12 @@ void useScratchHome()
         return;
 
     static const std::string homeToRemove = home;
-    std::atexit ([] {
-        std::error_code ignored;
-        fs::remove_all (homeToRemove, ignored);
-    });
+    std::atexit (
+        []
+        {
+            std::error_code ignored;
+            fs::remove_all (homeToRemove, ignored);
+        });
 }
 
 juce::File scratchFolder()
@@ -72,17 +75,18 @@ juce::File scratchFolder()
     static const juce::File folder = []
     {
         const juce::File shm ("/dev/shm");
-        const auto parent = shm.isDirectory() && shm.hasWriteAccess()
-                                ? shm
-                                : juce::File::getSpecialLocation (juce::File::tempDirectory);
+        const auto parent =
+            shm.isDirectory() && shm.hasWriteAccess() ? shm : juce::File::getSpecialLocation (juce::File::tempDirectory);
         auto f = parent.getChildFile ("vuru-fuzz-" + juce::String ((int) getpid()));
         f.createDirectory();
 
         static const std::string path = f.getFullPathName().toStdString();
-        std::atexit ([] {
-            std::error_code ignored;
-            std::filesystem::remove_all (path, ignored);
-        });
+        std::atexit (
+            []
+            {
+                std::error_code ignored;
+                std::filesystem::remove_all (path, ignored);
+            });
 
         return f;
     }();

@@ -3,9 +3,9 @@
 
 #include "ReaderChecks.h"
 
-#include "plugin/OutsideText.h"
+#include "common/LibraryFolder.h"
+#include "common/OutsideText.h"
 #include "theme/ThemeStore.h"
-#include "wav/LibraryFolder.h"
 #include "wav/WaveScanner.h"
 
 namespace vurufuzz
@@ -69,7 +69,8 @@ namespace
 
         for (size_t i = 0; i < actual.size(); ++i)
             if (! sameEntry (actual[i], expected[i]))
-                return "theme " + juce::String ((int) i) + " is \"" + actual[i].name + "\" instead of \"" + expected[i].name + "\"";
+                return "theme " + juce::String ((int) i) + " is \"" + actual[i].name + "\" instead of \"" + expected[i].name
+                       + "\"";
 
         return {};
     }
@@ -89,10 +90,10 @@ juce::String checkThemesFile (const uint8_t* data, size_t size)
         return {};
 
     const auto doc = ombrel::parseOutsideXmlFile (file);
-    const bool mustUse = doc != nullptr && doc->hasTagName ("OmbrelVuruThemes");
+    const bool mustUse = doc != nullptr && doc->getTagName() == "OmbrelVuruThemes";
     const auto root = studio::loadThemesXml (file);
 
-    if (root == nullptr || ! root->hasTagName ("OmbrelVuruThemes"))
+    if (root == nullptr || root->getTagName() != "OmbrelVuruThemes")
         return "the themes file did not read as an OmbrelVuruThemes element";
 
     if (mustUse ? ! root->isEquivalentTo (doc.get(), false) : (root->getNumAttributes() != 0 || root->getNumChildElements() != 0))
@@ -103,7 +104,7 @@ juce::String checkThemesFile (const uint8_t* data, size_t size)
 
     for (auto* child : root->getChildIterator())
     {
-        if (! child->hasTagName ("Theme"))
+        if (child->getTagName() != "Theme")
             continue;
 
         const auto name = child->getStringAttribute ("name").trim();
@@ -137,11 +138,12 @@ juce::String checkThemesFile (const uint8_t* data, size_t size)
         return "the startup theme is \"" + theme.getThemeName() + "\" instead of \"" + wanted.name + "\"";
 
     // Saving a template keeps every other template and element of the file.
-    const studio::ThemeColours choice { "Fuzz template", juce::Colour (0xff102030), juce::Colour (0xffa0b0c0), juce::Colour (0xff405060) };
+    const studio::ThemeColours choice{ "Fuzz template", juce::Colour (0xff102030), juce::Colour (0xffa0b0c0),
+                                       juce::Colour (0xff405060) };
     bool hadChoice = false;
 
-    for (auto* child : root->getChildWithTagNameIterator ("Theme"))
-        hadChoice = hadChoice || child->getStringAttribute ("name") == choice.name;
+    for (auto* child : root->getChildIterator())
+        hadChoice = hadChoice || (child->getTagName() == "Theme" && child->getStringAttribute ("name") == choice.name);
 
     if (! studio::saveThemeChoice (choice, true, file))
         return "the themes file could not be rewritten";
@@ -156,7 +158,8 @@ juce::String checkThemesFile (const uint8_t* data, size_t size)
         return "the rewritten file holds " + juce::String (saved->getNumChildElements()) + " elements instead of "
                + juce::String (root->getNumChildElements() + (hadChoice ? 0 : 1));
 
-    if (auto problem = compareLists (withoutName (savedList, choice.name), withoutName (expected, choice.name)); problem.isNotEmpty())
+    if (auto problem = compareLists (withoutName (savedList, choice.name), withoutName (expected, choice.name));
+        problem.isNotEmpty())
         return "after saving a template: " + problem;
 
     if (std::none_of (savedList.begin(), savedList.end(), [&] (auto& t) { return sameEntry (t, choice); }))

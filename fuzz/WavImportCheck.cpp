@@ -3,8 +3,8 @@
 #include "ProcessorProbe.h"
 #include "ReaderChecks.h"
 
-#include "plugin/StateFormat.h"
-#include "wav/WavImport.h"
+#include "plugin/StateCodec.h"
+#include "plugin/WavLoading.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -33,15 +33,18 @@ namespace
     {
         const auto* b = static_cast<const uint8_t*> (bytes.getData());
         const auto size = (juce::int64) bytes.getSize();
-        auto le32 = [&] (juce::int64 at) { return (juce::int64) b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | ((juce::int64) b[at + 3] << 24); };
+        auto le32 = [&] (juce::int64 at)
+        { return (juce::int64) b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | ((juce::int64) b[at + 3] << 24); };
 
-        if (size < 12 || ! (std::memcmp (b, "RIFF", 4) == 0 || std::memcmp (b, "RF64", 4) == 0) || std::memcmp (b + 8, "WAVE", 4) != 0)
+        if (size < 12 || ! (std::memcmp (b, "RIFF", 4) == 0 || std::memcmp (b, "RF64", 4) == 0)
+            || std::memcmp (b + 8, "WAVE", 4) != 0)
             return { -1, -1 };
 
         for (juce::int64 at = 12; at + 8 <= size; at += 8 + le32 (at + 4) + (le32 (at + 4) & 1))
             if (std::memcmp (b + at, "fmt ", 4) == 0)
-                return at + 24 <= size ? std::pair ((int) (b[at + 10] | (b[at + 11] << 8)), (int) (b[at + 22] | (b[at + 23] << 8)))
-                                       : std::pair (-1, -1);
+                return at + 24 <= size
+                           ? std::pair ((int) (b[at + 10] | (b[at + 11] << 8)), (int) (b[at + 22] | (b[at + 23] << 8)))
+                           : std::pair (-1, -1);
 
         return { -1, -1 };
     }
@@ -111,8 +114,8 @@ namespace
             wave->sampleRate = 22050.0f;
             wave->samples.assign (500, -0.25f);
             processor.installSourceSample (targetSource, wave);
-            processor.setParameterValue (ParameterIds::source (targetSource, sp::clickLevel), 0.7f);
-            processor.flushParameters();
+            processor.model.setParameterValue (ParameterIds::source (targetSource, sp::clickLevel), 0.7f);
+            processor.model.flushParameters();
             processor.undoManager.clearUndoHistory();
             snapshot = takeSnapshot (processor);
         }
@@ -155,7 +158,8 @@ juce::String checkWavImport (const uint8_t* data, size_t size)
         if (sample == nullptr || sample == before.samples[targetSource])
             problem = "the import installed no new sample";
         else if (sample->name != "input.wav" || sample->sampleRate != expected.sampleRate)
-            problem = "the sample has the name " + juce::String (sample->name) + " and the rate " + juce::String (sample->sampleRate);
+            problem =
+                "the sample has the name " + juce::String (sample->name) + " and the rate " + juce::String (sample->sampleRate);
         else if (sample->samples != expected.samples)
             problem = "the folded frames differ from a second reading of the file";
     }
@@ -167,8 +171,9 @@ juce::String checkWavImport (const uint8_t* data, size_t size)
         const float wanted =
             valueAfterSetting (*duration, std::max (0.02f, (float) sample->samples.size() * 1000.0f / sample->sampleRate));
 
-        if (processor.getParameterValue (id) != wanted)
-            problem = "WAV duration is " + juce::String (processor.getParameterValue (id)) + " instead of " + juce::String (wanted);
+        if (processor.model.getParameterValue (id) != wanted)
+            problem = "WAV duration is " + juce::String (processor.model.getParameterValue (id)) + " instead of "
+                      + juce::String (wanted);
     }
 
     if (problem.isEmpty())

@@ -12,11 +12,11 @@ struct CaptureBuffer
 {
     static constexpr int size = 4096;
 
-    std::array<float, size> samples {};
-    std::atomic<bool> enabled { false };
-    std::atomic<bool> ready { false };
+    std::array<float, size> samples{};
+    std::atomic<bool> enabled{ false };
+    std::atomic<bool> ready{ false };
     alignas (64) int writePos = 0; // audio thread only, on its own cache line
-    std::atomic<float> capturedRate { 48000.0f };
+    std::atomic<float> capturedRate{ 48000.0f };
 
     /** Audio thread: appends one output sample when capturing. */
     void push (float sample, float sampleRate) noexcept
@@ -39,6 +39,10 @@ struct CaptureBuffer
     */
     bool takeIfReady (std::array<float, size>& destination, float& sampleRate) noexcept;
 
-    /** Back to the fresh state (not capturing, nothing ready). */
-    void clear() noexcept;
+    /** Editor: starts or stops capturing. Starting discards a block left over from
+        an earlier editor first; stopping clears both flags. Touches only the flags:
+        the write position is the audio thread's, which starts again from 0 while
+        capturing is off.
+    */
+    void setCapturing (bool shouldCapture) noexcept;
 };

@@ -1,19 +1,19 @@
 #include "ThemeStore.h"
 
-#include "plugin/OutsideText.h"
-#include "wav/LibraryFolder.h"
+#include "common/LibraryFolder.h"
+#include "common/OutsideText.h"
 
 namespace studio
 {
 namespace
 {
-    const juce::Identifier rootTag { "OmbrelVuruThemes" };
-    const juce::Identifier themeTag { "Theme" };
-    const juce::Identifier selectedAttribute { "selected" };
-    const juce::Identifier nameAttribute { "name" };
-    const juce::Identifier backgroundAttribute { "background" };
-    const juce::Identifier accentAttribute { "accent" };
-    const juce::Identifier secondaryAttribute { "secondary" };
+    const juce::Identifier rootTag{ "OmbrelVuruThemes" };
+    const juce::Identifier themeTag{ "Theme" };
+    const juce::Identifier selectedAttribute{ "selected" };
+    const juce::Identifier nameAttribute{ "name" };
+    const juce::Identifier backgroundAttribute{ "background" };
+    const juce::Identifier accentAttribute{ "accent" };
+    const juce::Identifier secondaryAttribute{ "secondary" };
 } // namespace
 
 juce::File themesFile()
@@ -23,7 +23,7 @@ juce::File themesFile()
 
 std::unique_ptr<juce::XmlElement> loadThemesXml (const juce::File& file)
 {
-    if (auto root = ombrel::parseOutsideXmlFile (file); root != nullptr && root->hasTagName (rootTag))
+    if (auto root = ombrel::parseOutsideXmlFile (file); root != nullptr && ombrel::hasExactTag (*root, rootTag.toString()))
         return root;
 
     return std::make_unique<juce::XmlElement> (rootTag);
@@ -33,8 +33,11 @@ std::vector<ThemeColours> readThemeList (const juce::XmlElement& root)
 {
     std::vector<ThemeColours> list (builtInThemes().begin(), builtInThemes().end());
 
-    for (auto* child : root.getChildWithTagNameIterator (themeTag))
+    for (auto* child : root.getChildIterator())
     {
+        if (! ombrel::hasExactTag (*child, themeTag.toString()))
+            continue;
+
         const auto name = child->getStringAttribute (nameAttribute).trim();
         const auto background = parseHexColour (child->getStringAttribute (backgroundAttribute));
         const auto accent = parseHexColour (child->getStringAttribute (accentAttribute));
@@ -67,8 +70,11 @@ bool saveThemeChoice (const ThemeColours& choice, bool storeTemplate, const juce
     {
         juce::XmlElement* element = nullptr;
 
-        for (auto* child : root->getChildWithTagNameIterator (themeTag))
+        for (auto* child : root->getChildIterator())
         {
+            if (! ombrel::hasExactTag (*child, themeTag.toString()))
+                continue;
+
             if (child->getStringAttribute (nameAttribute) == choice.name)
             {
                 element = child;
@@ -93,20 +99,13 @@ bool saveThemeChoice (const ThemeColours& choice, bool storeTemplate, const juce
     return root->writeTo (file);
 }
 
-bool applyAndSaveTheme (Theme& theme,
-                        juce::Component& editor,
-                        const juce::Array<juce::ResizableWindow*>& toolWindows,
-                        const ThemeColours& choice,
-                        bool storeTemplate,
-                        const juce::File& file)
+bool applyAndSaveTheme (Theme& theme, juce::Component& editor, const juce::Array<juce::ResizableWindow*>& toolWindows,
+                        const ThemeColours& choice, bool storeTemplate, const juce::File& file)
 {
     if (! saveThemeChoice (choice, storeTemplate, file))
     {
-        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon,
-                                                "Colour template",
-                                                "The template settings could not be saved.",
-                                                "OK",
-                                                &editor);
+        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Colour template",
+                                                "The template settings could not be saved.", "OK", &editor);
         return false;
     }
 

@@ -1,91 +1,94 @@
 #include "WavImport.h"
 
-#include "plugin/Processor.h"
-#include "plugin/SampleChange.h"
-#include "plugin/StateFormat.h"
-
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <cmath>
 #include <cstring>
 
-using namespace ombrel;
+namespace ombrel
+{
 
 namespace
 {
-constexpr int blockFrames = 4096;
-constexpr int maxChannels = 32;
-
-/** One frame of every channel folded to a single value within −1 … 1. */
-float foldFrame (const juce::AudioBuffer<float>& block, int frame)
-{
-    const int channels = block.getNumChannels();
-    float sum = 0.0f;
-
-    for (int ch = 0; ch < channels; ++ch)
+    WavDecodeResult fail (const char* message)
     {
-        const float v = block.getSample (ch, frame);
-        sum += std::isfinite (v) ? juce::jlimit (-1.0f, 1.0f, v) : 0.0f;
+        return { nullptr, message };
     }
 
-    return sum / (float) channels;
-}
+    constexpr int blockFrames = 4096;
+    constexpr int maxChannels = 32;
 
-struct DeclaredFormat
-{
-    int channels = -1, bitsPerSample = -1; ///< -1 when the walk finds no "fmt " chunk
-};
-
-/** The channel count and sample size of the file's "fmt " chunk, found by walking
-    its RIFF chunks. Read before the framework's reader sees the file: that reader
-    builds a channel layout from the header first, and a count in the hundreds takes
-    it outside the range of its channel types (undefined behaviour); and it decodes a
-    sample size that is not whole bytes differently depending on how the file is read.
-*/
-DeclaredFormat declaredFormat (juce::InputStream& in)
-{
-    char id[4];
-
-    if (in.read (id, 4) != 4 || (std::memcmp (id, "RIFF", 4) != 0 && std::memcmp (id, "RF64", 4) != 0))
-        return {};
-
-    in.readInt();
-
-    if (in.read (id, 4) != 4 || std::memcmp (id, "WAVE", 4) != 0)
-        return {};
-
-    while (in.read (id, 4) == 4)
+    /** One frame of every channel folded to a single value within −1 … 1. */
+    float foldFrame (const juce::AudioBuffer<float>& block, int frame)
     {
-        const auto size = (juce::int64) (juce::uint32) in.readInt();
+        const int channels = block.getNumChannels();
+        float sum = 0.0f;
 
-        if (std::memcmp (id, "fmt ", 4) == 0)
+        for (int ch = 0; ch < channels; ++ch)
         {
-            char fmt[16];
-
-            if (in.read (fmt, 16) != 16)
-                return {};
-
-            return { (int) juce::ByteOrder::littleEndianShort (fmt + 2), (int) juce::ByteOrder::littleEndianShort (fmt + 14) };
+            const float v = block.getSample (ch, frame);
+            sum += std::isfinite (v) ? juce::jlimit (-1.0f, 1.0f, v) : 0.0f;
         }
 
-        if (! in.setPosition (in.getPosition() + size + (size & 1)))
-            return {};
+        return sum / (float) channels;
     }
 
-    return {};
-}
+    struct DeclaredFormat
+    {
+        int channels = -1, bitsPerSample = -1; ///< -1 when the walk finds no "fmt " chunk
+    };
+
+    /** The channel count and sample size of the file's "fmt " chunk, found by walking
+        its RIFF chunks. Read before the framework's reader sees the file: that reader
+        builds a channel layout from the header first, and a count in the hundreds takes
+        it outside the range of its channel types (undefined behaviour); and it decodes a
+        sample size that is not whole bytes differently depending on how the file is read.
+    */
+    DeclaredFormat declaredFormat (juce::InputStream& in)
+    {
+        char id[4];
+
+        if (in.read (id, 4) != 4 || (std::memcmp (id, "RIFF", 4) != 0 && std::memcmp (id, "RF64", 4) != 0))
+            return {};
+
+        in.readInt();
+
+        if (in.read (id, 4) != 4 || std::memcmp (id, "WAVE", 4) != 0)
+            return {};
+
+        while (in.read (id, 4) == 4)
+        {
+            const auto size = (juce::int64) (juce::uint32) in.readInt();
+
+            if (std::memcmp (id, "fmt ", 4) == 0)
+            {
+                char fmt[16];
+
+                if (in.read (fmt, 16) != 16)
+                    return {};
+
+                return { (int) juce::ByteOrder::littleEndianShort (fmt + 2),
+                         (int) juce::ByteOrder::littleEndianShort (fmt + 14) };
+            }
+
+            if (! in.setPosition (in.getPosition() + size + (size & 1)))
+                return {};
+        }
+
+        return {};
+    }
 } // namespace
 
-juce::String loadWavIntoSource (Processor& processor, int source, const juce::File& file)
+WavDecodeResult decodeWavFile (const juce::File& file)
 {
     auto stream = file.createInputStream();
 
     if (stream == nullptr)
-        return "The WAV file could not be opened.";
+        return fail ("The WAV file could not be opened.");
 
     if (const auto format = declaredFormat (*stream);
         format.channels == 0 || format.channels > maxChannels || (format.bitsPerSample >= 0 && format.bitsPerSample % 8 != 0))
-        return "This WAV format could not be read.";
+        return fail ("This WAV format could not be read.");
 
     stream->setPosition (0);
 
@@ -94,10 +97,10 @@ juce::String loadWavIntoSource (Processor& processor, int source, const juce::Fi
 
     if (reader == nullptr || reader->sampleRate < 8000.0 || reader->sampleRate > 192000.0 || reader->numChannels == 0
         || reader->numChannels > (unsigned int) maxChannels || reader->lengthInSamples < 1)
-        return "This WAV format could not be read.";
+        return fail ("This WAV format could not be read.");
 
     if ((double) reader->lengthInSamples * 1000.0 / reader->sampleRate > maxWaveSeconds * 1000.0)
-        return "Choose a WAV of 30 seconds or less.";
+        return fail ("Choose a WAV of 30 seconds or less.");
 
     auto sample = std::make_shared<WaveSample>();
     sample->name = file.getFileName().toStdString();
@@ -114,45 +117,13 @@ juce::String loadWavIntoSource (Processor& processor, int source, const juce::Fi
         const int frames = (int) std::min ((int64_t) blockFrames, total - position);
 
         if (! reader->read (block.getArrayOfWritePointers(), channels, position, frames))
-            return "The WAV data could not be decoded.";
+            return fail ("The WAV data could not be decoded.");
 
         for (int i = 0; i < frames; ++i)
             sample->samples[(size_t) (position + i)] = foldFrame (block, i);
     }
 
-    processor.beginNamedEdit ("Load WAV");
-    processor.undoManager.perform (new Processor::SampleChange (processor, source, sample));
-    processor.resetSource (source, sample);
-    processor.flushParameters();
-    return {};
+    return { std::move (sample), {} };
 }
 
-void Processor::resetSource (int source, WaveSamplePtr sample)
-{
-    SourceSettings values;
-
-    if (sample != nullptr)
-    {
-        // A WAV plays its own sound: no click, grit or drive, the filter open, a high ceiling.
-        for (int i = 0; i < numSourceParameters; ++i)
-            values[(size_t) i] = parameterDescriptor (i).defaultValue;
-
-        values[sp::clickLevel] = 0.0f;
-        values[sp::gritLevel] = 0.0f;
-        values[sp::drive] = 0.0f;
-        values[sp::lowPass] = 18000.0f;
-        values[sp::clipCeiling] = 2.0f;
-        values[sp::tailFade] = 1.0f;
-        values[sp::wavDuration] = std::max (0.02f, (float) sample->samples.size() * 1000.0f / sample->sampleRate);
-    }
-    else
-    {
-        const int preset = presetOfSource (source);
-
-        for (int i = 0; i < numSourceParameters; ++i)
-            values[(size_t) i] = defaultParameterValue (preset, i);
-    }
-
-    for (int i = 0; i < numSourceParameters; ++i)
-        setParameterValue (ParameterIds::source (source, i), values[(size_t) i]);
-}
+} // namespace ombrel

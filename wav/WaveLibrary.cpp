@@ -1,22 +1,18 @@
 #include "WaveLibrary.h"
 
-#include "LibraryFolder.h"
 #include "WaveScanner.h"
+#include "common/LibraryFolder.h"
 
 namespace
 {
 constexpr int idleWakeUpMs = 1000;
 }
 
-WaveLibrary::WaveLibrary() : WaveLibrary (WaveScanEnvironment::fromSystem())
-{
-}
+WaveLibrary::WaveLibrary() : WaveLibrary (WaveScanEnvironment::fromSystem()) {}
 
 WaveLibrary::WaveLibrary (WaveScanEnvironment environmentToUse) :
-    juce::Thread ("Ombrel Vuru WAV index"),
-    environment (std::move (environmentToUse)),
-    userFolders (readWaveFoldersFile (getFoldersFile())),
-    currentScan (std::make_shared<const Scan>())
+    juce::Thread ("Ombrel Vuru WAV index"), environment (std::move (environmentToUse)),
+    userFolders (readWaveFoldersFile (getFoldersFile())), currentScan (std::make_shared<const Scan>())
 {
     startThread (juce::Thread::Priority::normal);
 }
@@ -99,9 +95,7 @@ void WaveLibrary::run()
         rescanRequested.exchange (false);
 
         auto scan = buildWaveScan (
-            environment,
-            [this] { return getUserFolders(); },
-            [this] { return threadShouldExit(); });
+            environment, [this] { return getUserFolders(); }, [this] { return threadShouldExit(); });
 
         if (scan.has_value())
         {

@@ -1,6 +1,6 @@
 #include "WaveScanner.h"
 
-#include "plugin/OutsideText.h"
+#include "common/OutsideText.h"
 
 #include <algorithm>
 #include <numeric>
@@ -8,11 +8,11 @@
 
 namespace
 {
-const juce::String libraryLabel { "Ombrel Vuru Library" };
-const juce::String userFolderLabelPrefix { "My folders / " };
-const juce::String abletonUserLabel { "Ableton User Library" };
-const juce::String abletonPacksLabel { "Ableton Packs" };
-const juce::String abletonCoreLabel { "Ableton Core Library" };
+const juce::String libraryLabel{ "Ombrel Vuru Library" };
+const juce::String userFolderLabelPrefix{ "My folders / " };
+const juce::String abletonUserLabel{ "Ableton User Library" };
+const juce::String abletonPacksLabel{ "Ableton Packs" };
+const juce::String abletonCoreLabel{ "Ableton Core Library" };
 
 /** One scan in the making. The result is only handed out when every root was
     walked to the end.
@@ -20,12 +20,10 @@ const juce::String abletonCoreLabel { "Ableton Core Library" };
 class ScanBuilder
 {
 public:
-    ScanBuilder (const WaveScanEnvironment& env,
-                 const std::function<juce::StringArray()>& userFoldersToUse,
+    ScanBuilder (const WaveScanEnvironment& env, const std::function<juce::StringArray()>& userFoldersToUse,
                  const std::function<bool()>& exitCheck) :
         environment (env),
-        userFolders (userFoldersToUse),
-        shouldExit (exitCheck)
+        userFolders (userFoldersToUse), shouldExit (exitCheck)
     {
     }
 
@@ -74,12 +72,9 @@ private:
 
         // Folders are listed too, so that an exit request is seen between the
         // entries of a large tree that holds few WAV files.
-        for (const auto& entry : juce::RangedDirectoryIterator (folder,
-                                                                true,
-                                                                "*",
-                                                                juce::File::findFilesAndDirectories
-                                                                    | juce::File::ignoreHiddenFiles,
-                                                                juce::File::FollowSymlinks::no))
+        for (const auto& entry : juce::RangedDirectoryIterator (
+                 folder, true, "*", juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles,
+                 juce::File::FollowSymlinks::no))
         {
             if (interrupted())
                 return;
@@ -249,9 +244,9 @@ void sortWaveEntries (std::vector<WaveEntry>& entries)
         names.push_back (juce::File (entry.path).getFileName());
 
     std::vector<size_t> order (entries.size());
-    std::iota (order.begin(), order.end(), size_t { 0 });
-    std::stable_sort (order.begin(), order.end(), [&names] (size_t a, size_t b)
-                      { return names[a].compareNatural (names[b], false) < 0; });
+    std::iota (order.begin(), order.end(), size_t{ 0 });
+    std::stable_sort (order.begin(), order.end(),
+                      [&names] (size_t a, size_t b) { return names[a].compareNatural (names[b], false) < 0; });
 
     std::vector<WaveEntry> sorted;
     sorted.reserve (entries.size());
@@ -272,8 +267,8 @@ AbletonLogFolders readAbletonLogFolders (const juce::File& log)
 
 AbletonLogFolders findAbletonLogFolders (const juce::StringArray& logLines)
 {
-    static const juce::String coreMarker { "Core Library Slice dir: [" };
-    static const juce::String userMarker { "/User Library/" };
+    static const juce::String coreMarker{ "Core Library Slice dir: [" };
+    static const juce::String userMarker{ "/User Library/" };
     constexpr int userLibraryLength = 13; // "/User Library"
 
     AbletonLogFolders found;

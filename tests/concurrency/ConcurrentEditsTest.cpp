@@ -30,8 +30,8 @@ std::vector<juce::MemoryBlock> makeStates()
     for (int variant = 0; variant < 3; ++variant)
     {
         Processor p;
-        p.setParameterValue ("g0", 0.3f * (float) variant);
-        p.setParameterValue ("fourSourceMorph", (float) (variant % 2));
+        p.model.setParameterValue ("g0", 0.3f * (float) variant);
+        p.model.setParameterValue ("fourSourceMorph", (float) (variant % 2));
 
         if (variant > 0)
             p.installSourceSample (variant, makeWave (2000 * variant, 0.1f * (float) variant));
@@ -51,36 +51,37 @@ TEST (ConcurrentEdits, RenderingSurvivesRestoresSampleSwapsPreviewsAndParameterM
     processor.prepareToPlay (48000.0, 256);
     const auto states = makeStates();
 
-    std::atomic<bool> stop { false };
-    std::atomic<int> badSamples { 0 };
-    std::atomic<int> blocks { 0 };
+    std::atomic<bool> stop{ false };
+    std::atomic<int> badSamples{ 0 };
+    std::atomic<int> blocks{ 0 };
 
-    std::thread audio ([&]
-    {
-        juce::AudioBuffer<float> buffer (2, 256);
-        juce::MidiBuffer midi;
-        midi.ensureSize (1024);
-
-        for (int block = 0; ! stop.load(); ++block)
+    std::thread audio (
+        [&]
         {
-            midi.clear();
-            if (block % 7 == 0)
-                midi.addEvent (juce::MidiMessage::noteOn (1, 36 + block % 24, (juce::uint8) 110), block % 256);
-            if (block % 97 == 0)
-                midi.addEvent (juce::MidiMessage::allNotesOff (1), 100);
+            juce::AudioBuffer<float> buffer (2, 256);
+            juce::MidiBuffer midi;
+            midi.ensureSize (1024);
 
-            processor.processBlock (buffer, midi);
-
-            for (int j = 0; j < buffer.getNumSamples(); ++j)
+            for (int block = 0; ! stop.load(); ++block)
             {
-                const float v = buffer.getSample (0, j);
-                if (! std::isfinite (v) || std::abs (v) > 1.0f)
-                    badSamples.fetch_add (1);
-            }
+                midi.clear();
+                if (block % 7 == 0)
+                    midi.addEvent (juce::MidiMessage::noteOn (1, 36 + block % 24, (juce::uint8) 110), block % 256);
+                if (block % 97 == 0)
+                    midi.addEvent (juce::MidiMessage::allNotesOff (1), 100);
 
-            blocks.fetch_add (1);
-        }
-    });
+                processor.processBlock (buffer, midi);
+
+                for (int j = 0; j < buffer.getNumSamples(); ++j)
+                {
+                    const float v = buffer.getSample (0, j);
+                    if (! std::isfinite (v) || std::abs (v) > 1.0f)
+                        badSamples.fetch_add (1);
+                }
+
+                blocks.fetch_add (1);
+            }
+        });
 
     std::array<float, CaptureBuffer::size> captured;
     float capturedRate = 0.0f;
@@ -89,15 +90,17 @@ TEST (ConcurrentEdits, RenderingSurvivesRestoresSampleSwapsPreviewsAndParameterM
     {
         switch (i % 6)
         {
-            case 0: processor.setStateInformation (states[(size_t) (i / 6) % states.size()].getData(),
-                                                   (int) states[(size_t) (i / 6) % states.size()].getSize());
+            case 0:
+                processor.setStateInformation (states[(size_t) (i / 6) % states.size()].getData(),
+                                               (int) states[(size_t) (i / 6) % states.size()].getSize());
                 break;
             case 1: processor.installSourceSample (i % 4, makeWave (500 + i % 1000, 0.2f)); break;
-            case 2: processor.undoManager.perform (new Processor::SampleChange (processor, (i / 6) % 4, nullptr)); break;
+            case 2: processor.undoManager.perform (new Processor::SampleChange (processor.model, (i / 6) % 4, nullptr)); break;
             case 3: processor.postPreview (i % 32); break;
-            case 4: processor.setParameterValue ("g0", (float) (i % 100) / 100.0f); break;
+            case 4: processor.model.setParameterValue ("g0", (float) (i % 100) / 100.0f); break;
             default:
-                processor.setParameterValue (ombrel::ParameterIds::source (i % 4, ombrel::sp::duration), 40.0f + (float) (i % 500));
+                processor.model.setParameterValue (ombrel::ParameterIds::source (i % 4, ombrel::sp::duration),
+                                                   40.0f + (float) (i % 500));
                 processor.getCaptureBuffer().takeIfReady (captured, capturedRate);
                 break;
         }

@@ -71,20 +71,20 @@ TEST (ReaderCheckProbes, SeeAChangedValueSampleRootPropertyOrUndoStep)
     const auto before = vurufuzz::takeSnapshot (p);
     EXPECT_TRUE (vurufuzz::describeDifference (p, before, vurufuzz::takeSnapshot (p)).isEmpty());
 
-    p.setParameterValue ("g0", 0.5f);
+    p.model.setParameterValue ("g0", 0.5f);
     EXPECT_TRUE (vurufuzz::describeDifference (p, before, vurufuzz::takeSnapshot (p)).contains ("g0"));
 
     const auto moved = vurufuzz::takeSnapshot (p);
-    p.installSourceSample (2, std::make_shared<ombrel::WaveSample> (ombrel::WaveSample { 8000.0f, "x.wav", { 0.5f } }));
+    p.installSourceSample (2, std::make_shared<ombrel::WaveSample> (ombrel::WaveSample{ 8000.0f, "x.wav", { 0.5f } }));
     EXPECT_TRUE (vurufuzz::describeDifference (p, moved, vurufuzz::takeSnapshot (p)).contains ("source C"));
 
     const auto withSample = vurufuzz::takeSnapshot (p);
     p.parameters.state.setProperty ("favouriteKicks", 3, nullptr);
     EXPECT_TRUE (vurufuzz::describeDifference (p, withSample, vurufuzz::takeSnapshot (p)).contains ("root"));
 
-    p.beginNamedEdit ("Edit");
-    p.setParameterValue ("g1", 0.5f);
-    p.flushParameters();
+    p.model.beginNamedEdit ("Edit");
+    p.model.setParameterValue ("g1", 0.5f);
+    p.model.flushParameters();
     const auto edited = vurufuzz::takeSnapshot (p);
     p.undoManager.clearUndoHistory();
     EXPECT_TRUE (vurufuzz::describeDifference (p, edited, vurufuzz::takeSnapshot (p)).contains ("undo"));
@@ -110,7 +110,7 @@ TEST (ReaderCheckProbes, SeeSamplesAndOutputThatBreakTheLimits)
 
     for (const auto& c : broken)
     {
-        p.installSourceSample (1, std::make_shared<ombrel::WaveSample> (ombrel::WaveSample { c.rate, "bad.wav", c.samples }));
+        p.installSourceSample (1, std::make_shared<ombrel::WaveSample> (ombrel::WaveSample{ c.rate, "bad.wav", c.samples }));
         EXPECT_TRUE (vurufuzz::checkInvariants (p).contains ("source B")) << c.rate << " Hz, " << c.samples.size() << " frames";
     }
 
@@ -135,13 +135,13 @@ TEST (ReaderCheckProbes, ExpectedWavesFollowTheAcceptanceRules)
 
     const auto accepted = vurufuzz::expectedWaveOf (element ("44100.0", text));
     ASSERT_TRUE (accepted.has_value());
-    EXPECT_EQ (accepted->samples, (std::vector<float> { 0.5f, 1.0f, -1.0f, 0.0f }));
+    EXPECT_EQ (accepted->samples, (std::vector<float>{ 0.5f, 1.0f, -1.0f, 0.0f }));
 
     EXPECT_FALSE (vurufuzz::expectedWaveOf (element ("7999", text)).has_value());
     EXPECT_FALSE (vurufuzz::expectedWaveOf (element ("44100", text + "\n")).has_value());
     EXPECT_FALSE (vurufuzz::expectedWaveOf (element ("44100", juce::Base64::toBase64 (values, 6))).has_value());
 
-    auto installed = std::make_shared<ombrel::WaveSample> (ombrel::WaveSample { 44100.0f, "k.wav", accepted->samples });
+    auto installed = std::make_shared<ombrel::WaveSample> (ombrel::WaveSample{ 44100.0f, "k.wav", accepted->samples });
     EXPECT_TRUE (vurufuzz::compareWave (installed, accepted, 0).isEmpty());
     installed->samples[1] = 0.9f;
     EXPECT_FALSE (vurufuzz::compareWave (installed, accepted, 0).isEmpty());

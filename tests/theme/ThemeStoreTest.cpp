@@ -1,5 +1,5 @@
-#include "support/TemporaryFolder.h"
 #include "theme/ThemeStore.h"
+#include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +27,7 @@ juce::StringArray attributeNamesOf (const juce::XmlElement& element)
     return names;
 }
 
-const studio::ThemeColours night { "Night", juce::Colour (0xFF101010), juce::Colour (0xFFFF8800), juce::Colour (0xFFAABBCC) };
+const studio::ThemeColours night{ "Night", juce::Colour (0xFF101010), juce::Colour (0xFFFF8800), juce::Colour (0xFFAABBCC) };
 
 struct CountingComponent : juce::Component
 {
@@ -48,6 +48,9 @@ TEST (ThemeStore, UnusableFilesReadAsAnEmptyThemesElement)
         "<OmbrelVuruThemes selected=\"Night\"><Theme name=\"Night\"", // cut short
         "<OtherThemes selected=\"Ocean\"><Theme name=\"Night\" background=\"101010\" accent=\"FF8800\" "
         "secondary=\"AABBCC\"/></OtherThemes>",
+        // Tags are compared exactly: another spelling is another document.
+        "<ombrelvuruthemes selected=\"Night\"><Theme name=\"Night\" background=\"101010\" accent=\"FF8800\" "
+        "secondary=\"AABBCC\"/></ombrelvuruthemes>",
     };
 
     for (auto* content : contents)
@@ -110,12 +113,10 @@ TEST (ThemeStore, StartupAppliesTheSelectedThemeOrKeepsTheFirst)
     };
 
     const Case cases[] = {
-        { nullptr, "Vesk Green", 0xFF020806 },
-        { "Gone", "Vesk Green", 0xFF020806 },   // a template no longer in the file
-        { "night", "Vesk Green", 0xFF020806 },  // names compare case-sensitively
-        { "Broken", "Vesk Green", 0xFF020806 }, // invalid templates are not offered
-        { "Copper", "Copper", 0xFF1C1919 },
-        { "Night", "Night", 0xFF101010 },
+        { nullptr, "Vesk Green", 0xFF020806 },  { "Gone", "Vesk Green", 0xFF020806 }, // a template no longer in the file
+        { "night", "Vesk Green", 0xFF020806 },                                        // names compare case-sensitively
+        { "Broken", "Vesk Green", 0xFF020806 },                                       // invalid templates are not offered
+        { "Copper", "Copper", 0xFF1C1919 },     { "Night", "Night", 0xFF101010 },
         { "Twin", "Twin", 0xFF222222 }, // the last matching record wins
     };
 
@@ -225,7 +226,7 @@ TEST (ThemeStore, ApplyAndSaveUpdatesTheThemeEditorAndToolWindows)
     const auto changesBefore = editor.changes;
 
     juce::ResizableWindow toolWindow ("Tool", false);
-    juce::Array<juce::ResizableWindow*> toolWindows { nullptr, &toolWindow };
+    juce::Array<juce::ResizableWindow*> toolWindows{ nullptr, &toolWindow };
 
     ASSERT_TRUE (studio::applyAndSaveTheme (theme, editor, toolWindows, night, true, file));
 
@@ -268,9 +269,34 @@ TEST (ThemeStore, BrokenUtf8ReadsAsReplacementCharacters)
     EXPECT_EQ (theme.getColours().background, juce::Colour (0xff101010));
 
     // The minimised input of the overflow reads as an empty themes element.
-    const std::string minimised = "<?xml F-8\"?c" + std::string (200, '\xff') + "odi=\"0A0B0C\" accent=\"FF800Vesk Grng\"UTF-8\"?>\r\n\r\n";
+    const std::string minimised =
+        "<?xml F-8\"?c" + std::string (200, '\xff') + "odi=\"0A0B0C\" accent=\"FF800Vesk Grng\"UTF-8\"?>\r\n\r\n";
     file.replaceWithData (minimised.data(), minimised.size());
     const auto empty = studio::loadThemesXml (file);
     EXPECT_EQ (empty->getNumChildElements(), 0);
     EXPECT_EQ (empty->getNumAttributes(), 0);
+}
+
+TEST (ThemeStore, OnlyExactlySpelledThemesCountAndAHandEditedEntityKeepsTheFile)
+{
+    TemporaryFolder folder;
+    const auto file = folder / "Themes.xml";
+
+    // A hand-edited file: an HTML entity in a name, and a <theme> spelled in lower case.
+    file.replaceWithText ("<OmbrelVuruThemes selected=\"Night\">"
+                          "<Theme name=\"Night&nbsp;Owl\" background=\"101010\" accent=\"FF8800\" secondary=\"AABBCC\"/>"
+                          "<theme name=\"Lower\" background=\"101010\" accent=\"FF8800\" secondary=\"AABBCC\"/>"
+                          "<Theme name=\"Night\" background=\"202020\" accent=\"FF8800\" secondary=\"AABBCC\"/>"
+                          "</OmbrelVuruThemes>");
+
+    const auto root = studio::loadThemesXml (file);
+    const auto names = namesOf (studio::readThemeList (*root));
+    EXPECT_TRUE (names.contains ("Night&nbsp;Owl")) << names.joinIntoString (", ");
+    EXPECT_TRUE (names.contains ("Night"));
+    EXPECT_FALSE (names.contains ("Lower"));
+
+    // Saving another choice keeps the user's templates.
+    ASSERT_TRUE (studio::saveThemeChoice (night, true, file));
+    const auto savedNames = namesOf (studio::readThemeList (*studio::loadThemesXml (file)));
+    EXPECT_TRUE (savedNames.contains ("Night&nbsp;Owl")) << savedNames.joinIntoString (", ");
 }

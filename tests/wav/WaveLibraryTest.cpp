@@ -1,6 +1,6 @@
-#include "WaveTestMachine.h"
-#include "wav/LibraryFolder.h"
 #include "wav/WaveLibrary.h"
+#include "WaveTestMachine.h"
+#include "common/LibraryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -141,7 +141,7 @@ TEST (WaveLibrary, AddingAFolderDuringAScanLeadsToExactlyOneMoreScan)
 
     // The first scan stops at its first environment look-up until released.
     juce::WaitableEvent scanEntered, release;
-    std::atomic<int> lookUps { 0 };
+    std::atomic<int> lookUps{ 0 };
     auto env = machine.environment();
     env.getVariable = [&] (const juce::String&)
     {
@@ -174,7 +174,7 @@ TEST (WaveLibrary, DestroyingTheLibraryStopsARunningScan)
 {
     TestMachine machine;
     juce::WaitableEvent scanEntered;
-    std::atomic<bool> exitSeen { false };
+    std::atomic<bool> exitSeen{ false };
 
     auto env = machine.environment();
     env.getVariable = [&] (const juce::String&)

@@ -22,7 +22,8 @@ namespace
     {
         return v != 0.0f;
     }
-    bool anyLane (Float4 v) noexcept
+    template <FourLanes V>
+    bool anyLane (V v) noexcept
     {
         return anyOf (v != 0.0f);
     }
@@ -84,6 +85,9 @@ void finishChainParams (ChainParams<V>& chain, const int (*driveStyles)[laneCoun
 
 template void finishChainParams<float> (ChainParams<float>&, const int (*)[1], const int*) noexcept;
 template void finishChainParams<Float4> (ChainParams<Float4>&, const int (*)[4], const int*) noexcept;
+#if OMBREL_USE_SSE2
+template void finishChainParams<PortableFloat4> (ChainParams<PortableFloat4>&, const int (*)[4], const int*) noexcept;
+#endif
 
 ChainParams<float> makeChainParams (const SourceSettings& p, float sampleRate) noexcept
 {

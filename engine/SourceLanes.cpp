@@ -106,12 +106,10 @@ namespace
         return noiseStep (state[0], unused).white;
     }
 
-    inline Float4 whiteNoise (uint32_t* state, Float4) noexcept
+    template <FourLanes V>
+    inline V whiteNoise (uint32_t* state, V) noexcept
     {
-        auto x = loadUInt4 (state);
-        const Float4 white = xorshiftWhite (x);
-        storeUInt4 (x, state);
-        return white;
+        return xorshiftWhite (state, V{});
     }
 
     /** Fade curve: the ramp raised to its lane's power. A ramp at 1 or 0 stays as it is. */
@@ -502,5 +500,14 @@ template void storeRunningState<Float4> (const SourceLanes<Float4>&, SourceVoice
 template void renderSourceBlock<float> (SourceLanes<float>&, const SourceVoiceState*, const float*, int, float, float*) noexcept;
 template void renderSourceBlock<Float4> (SourceLanes<Float4>&, const SourceVoiceState*, const float*, int, float,
                                          Float4*) noexcept;
+
+#if OMBREL_USE_SSE2
+// The build that processors without SSE2 run, kept working by the tests.
+template void prepareSourceLanes<PortableFloat4> (SourceLanes<PortableFloat4>&, const SourceSettings*, const SourceVoiceState*,
+                                                  int, float, float) noexcept;
+template void loadRunningState<PortableFloat4> (SourceLanes<PortableFloat4>&, const SourceVoiceState*) noexcept;
+template void renderSourceBlock<PortableFloat4> (SourceLanes<PortableFloat4>&, const SourceVoiceState*, const float*, int, float,
+                                                 PortableFloat4*) noexcept;
+#endif
 
 } // namespace ombrel

@@ -1,7 +1,6 @@
 #include "ShapingChain.h"
 
 #include "PointList.h"
-#include "SourceRender.h"
 
 #include <algorithm>
 #include <cmath>
@@ -104,16 +103,12 @@ ChainParams<float> makeChainParams (const SourceSettings& p, float sampleRate) n
     return chain;
 }
 
-float shapeChain (SourceVoiceState& s, const SourceSettings& p, float x, float t, float f, float sampleRate) noexcept
+float shapeChain (ChainState<float>& filters, const SourceSettings& p, float x, float t, float f, float sampleRate) noexcept
 {
     const auto chain = makeChainParams (p, sampleRate);
-    ChainState<float> filters{ s.lowpassState, s.eqLow, s.eqBand };
     const float driveEnvelope = envelope5 (p, sp::driveEnvelope, f);
     float y = x;
     shapeChainBlock (filters, chain, &y, &t, &driveEnvelope, 1);
-    s.lowpassState = filters.lowpass;
-    s.eqLow = filters.eqLow;
-    s.eqBand = filters.eqBand;
     return y;
 }
 

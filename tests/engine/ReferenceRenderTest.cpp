@@ -64,7 +64,7 @@ Comparison compare (const Scenario& scenario)
     while (voice->isSounding())
     {
         float lanes[VuruVoice::maxLanes] {};
-        const float t = voice->elapsedMs;
+        const float t = voice->elapsedMs();
         renderLanes (*voice, rate, lanes);
 
         for (int i = 0; i < count; ++i)
@@ -75,8 +75,6 @@ Comparison compare (const Scenario& scenario)
             result.largestReference = std::max (result.largestReference, (double) std::abs (expected));
             ++result.samplesCompared;
         }
-
-        voice->elapsedMs = t + 1000.0f / rate;
     }
 
     return result;
@@ -117,8 +115,6 @@ Scenario editedKicks (std::string name, int first, const std::function<void (Sou
 
     return lanesOf (std::move (name), std::move (lanes), rate);
 }
-
-
 
 /** Every stage on: three drive stages, EQ, four bands, click and grit with their own shapes. */
 void everyStage (SourceSettings& p, int lane)
@@ -368,8 +364,8 @@ TEST (ReferenceSingleSource, renderStaysWithinTolerance)
 
     for (const auto& c : cases)
     {
-        SourceVoiceState state;
-        startSourceState (state, c.settings, {});
+        SingleSource state;
+        startSingleSource (state, c.settings, {});
         test::reference::Source reference;
         test::reference::start (reference, c.settings, {});
 
@@ -389,11 +385,11 @@ TEST (ReferenceSingleSource, renderStaysWithinTolerance)
     }
 
     // Once the source has ended it returns 0 and leaves its state as it is.
-    SourceVoiceState state;
+    SingleSource state;
     const auto p = test::factorySettings (0);
-    startSourceState (state, p, {});
+    startSingleSource (state, p, {});
     renderSource (state, p, 1.0f, 48000.0f, 1.0f);
-    const auto before = state.noiseState;
+    const auto before = state.lane.noiseState[0];
     EXPECT_EQ (renderSource (state, p, sourceEnd (p), 48000.0f, 1.0f), 0.0f);
-    EXPECT_EQ (state.noiseState, before);
+    EXPECT_EQ (state.lane.noiseState[0], before);
 }

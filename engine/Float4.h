@@ -130,6 +130,7 @@ struct PortableFloat4
 
     PortableFloat4() noexcept = default; // uninitialised; PortableFloat4 {} is zero
     PortableFloat4 (float x) noexcept : v{ x, x, x, x } {}
+    PortableFloat4 (float a, float b, float c, float d) noexcept : v{ a, b, c, d } {}
 
     static PortableFloat4 load (const float* p) noexcept
     {
@@ -174,23 +175,23 @@ struct PortableFloat4
 
 inline PortableFloat4 operator+ (PortableFloat4 a, PortableFloat4 b) noexcept
 {
-    return a.apply (b, [] (float x, float y) { return x + y; });
+    return { a.v[0] + b.v[0], a.v[1] + b.v[1], a.v[2] + b.v[2], a.v[3] + b.v[3] };
 }
 inline PortableFloat4 operator- (PortableFloat4 a, PortableFloat4 b) noexcept
 {
-    return a.apply (b, [] (float x, float y) { return x - y; });
+    return { a.v[0] - b.v[0], a.v[1] - b.v[1], a.v[2] - b.v[2], a.v[3] - b.v[3] };
 }
 inline PortableFloat4 operator* (PortableFloat4 a, PortableFloat4 b) noexcept
 {
-    return a.apply (b, [] (float x, float y) { return x * y; });
+    return { a.v[0] * b.v[0], a.v[1] * b.v[1], a.v[2] * b.v[2], a.v[3] * b.v[3] };
 }
 inline PortableFloat4 operator/ (PortableFloat4 a, PortableFloat4 b) noexcept
 {
-    return a.apply (b, [] (float x, float y) { return x / y; });
+    return { a.v[0] / b.v[0], a.v[1] / b.v[1], a.v[2] / b.v[2], a.v[3] / b.v[3] };
 }
 inline PortableFloat4 operator- (PortableFloat4 a) noexcept
 {
-    return a.map ([] (float x) { return -x; });
+    return { -a.v[0], -a.v[1], -a.v[2], -a.v[3] };
 }
 
 inline PortableMask4 operator<(PortableFloat4 a, PortableFloat4 b) noexcept

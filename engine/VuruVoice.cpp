@@ -115,30 +115,33 @@ namespace
     void mixBlockSamples (VuruVoice& v, const GlobalSettings& g, const VuruVoice::MorphCache* morph, float returnBlend, int first,
                           int end, float* mix) noexcept
     {
-        const float output = g[gp::output];
+        // Everything the loop reads from the voice, in locals: the mix's stores
+        // could otherwise alias them.
+        const float gain = v.velocityGain, output = g[gp::output];
 
         if (morph == nullptr)
         {
             for (int k = first; k < end; ++k)
-                *mix++ += std::clamp (v.laneBlock[k][0] * v.velocityGain * output, -1.0f, 1.0f);
+                *mix++ += std::clamp (v.laneBlock[k][0] * gain * output, -1.0f, 1.0f);
 
             return;
         }
 
         const int i0 = morph->main.first, i1 = morph->main.second, j0 = morph->low.first, j1 = morph->low.second;
-        const float f = morph->main.fraction, gl = morph->low.fraction;
+        const float f = morph->main.fraction, gl = morph->low.fraction, crossoverMix = morph->crossoverMix;
         const bool matchLevel = g[gp::matchLevel] > 0.5f;
         const bool cleanAttack = g[gp::cleanAttack] > 0.5f;
         const bool fourLaneReturn = v.sourceCount == 4 && returnBlend >= 0.0f;
-        float* low = v.crossoverLow;
+        alignas (16) float low[VuruVoice::maxLanes];
+        Float4 lowBands = Float4::load (v.crossoverLow);
 
         for (int k = first; k < end; ++k)
         {
             const float* s = v.laneBlock[k];
 
             // Each lane's low band, all four at once (lanes without a source stay at 0).
-            const Float4 previousLow = Float4::load (low);
-            (previousLow + (Float4::load (s) - previousLow) * morph->crossoverMix).store (low);
+            lowBands = lowBands + (Float4::load (s) - lowBands) * crossoverMix;
+            lowBands.store (low);
 
             float c = (s[i0] - low[i0]) * (1.0f - f) + (low[j0] + (low[j1] - low[j0]) * gl) + (s[i1] - low[i1]) * f;
 
@@ -157,8 +160,10 @@ namespace
                 c = ref + (c - ref) * w;
             }
 
-            *mix++ += std::clamp (c * v.velocityGain * output, -1.0f, 1.0f);
+            *mix++ += std::clamp (c * gain * output, -1.0f, 1.0f);
         }
+
+        lowBands.store (v.crossoverLow);
     }
 } // namespace
 

@@ -3,8 +3,9 @@
 #include "Float4.h"
 
 /*  Accurate but cheap exp, sin, tanh and atan for the renderer, written once
-    for `float` and for `Float4` with the same operations in the same order, so
-    that one lane of a Float4 result is bit-identical to the float result.
+    for `float` and for the four-lane types with the same operations in the same
+    order, so that one lane of a four-lane result is bit-identical to the float
+    result.
 
     Accuracy (measured against double precision): exp within 1 ulp; sin within
     2e−7 of the sine of the float argument for |x| < 12900 (the click's tone
@@ -50,29 +51,35 @@ inline float unfused (float x) noexcept
     return x;
 }
 
-inline Float4 unfused (Float4 x) noexcept
+#if OMBREL_USE_SSE2
+inline Sse2Float4 unfused (Sse2Float4 x) noexcept
 {
-#if defined(__GNUC__) && OMBREL_USE_SSE2
+#if defined(__GNUC__)
     asm("" : "+x"(x.v));
 #endif
     return x;
+}
+
+inline Sse2Float4 lanes (const Splat& c, Sse2Float4) noexcept
+{
+    return Sse2Float4 (_mm_load_ps (c.v));
+}
+#endif
+
+inline PortableFloat4 unfused (PortableFloat4 x) noexcept
+{
+    return x.map ([] (float v) { return unfused (v); });
 }
 
 inline float lanes (const Splat& c, float) noexcept
 {
     return c.v[0];
 }
-#if OMBREL_USE_SSE2
-inline Float4 lanes (const Splat& c, Float4) noexcept
+
+inline PortableFloat4 lanes (const Splat& c, PortableFloat4) noexcept
 {
-    return Float4 (_mm_load_ps (c.v));
+    return PortableFloat4::load (c.v);
 }
-#else
-inline Float4 lanes (const Splat& c, Float4) noexcept
-{
-    return Float4::load (c.v);
-}
-#endif
 
 namespace fastMathConstants
 {
@@ -194,19 +201,19 @@ inline __m128d accurateExpDouble (__m128d x) noexcept
     return mul (p, _mm_castsi128_pd (bits));
 }
 
-inline Float4 accurateExp (Float4 x) noexcept
+inline Sse2Float4 accurateExp (Sse2Float4 x) noexcept
 {
     const __m128 clamped = _mm_max_ps (x.v, _mm_set1_ps (-110.0f));
     const __m128d low = accurateExpDouble (_mm_cvtps_pd (clamped));
     const __m128d high = accurateExpDouble (_mm_cvtps_pd (_mm_movehl_ps (clamped, clamped)));
-    return Float4 (_mm_movelh_ps (_mm_cvtpd_ps (low), _mm_cvtpd_ps (high)));
+    return Sse2Float4 (_mm_movelh_ps (_mm_cvtpd_ps (low), _mm_cvtpd_ps (high)));
 }
-#else
-inline Float4 accurateExp (Float4 x) noexcept
+#endif
+
+inline PortableFloat4 accurateExp (PortableFloat4 x) noexcept
 {
     return x.map ([] (float v) { return accurateExp (v); });
 }
-#endif
 
 /** The sine of j·π/2 + r from sin r and cos r: by the quadrant j mod 4
     (an integral j), sin r, cos r, −sin r or −cos r.
@@ -219,23 +226,23 @@ inline float byQuadrant (float j, float sinR, float cosR) noexcept
 }
 
 #if OMBREL_USE_SSE2
-inline Float4 byQuadrant (Float4 j, Float4 sinR, Float4 cosR) noexcept
+inline Sse2Float4 byQuadrant (Sse2Float4 j, Sse2Float4 sinR, Sse2Float4 cosR) noexcept
 {
     const __m128i q = _mm_cvttps_epi32 (j.v);
     const __m128 useCos = _mm_castsi128_ps (_mm_cmpeq_epi32 (_mm_and_si128 (q, _mm_set1_epi32 (1)), _mm_set1_epi32 (1)));
     const __m128 v = _mm_or_ps (_mm_and_ps (useCos, cosR.v), _mm_andnot_ps (useCos, sinR.v));
     const __m128 sign = _mm_castsi128_ps (_mm_slli_epi32 (_mm_and_si128 (q, _mm_set1_epi32 (2)), 30));
-    return Float4 (_mm_xor_ps (v, sign));
+    return Sse2Float4 (_mm_xor_ps (v, sign));
 }
-#else
-inline Float4 byQuadrant (Float4 j, Float4 sinR, Float4 cosR) noexcept
+#endif
+
+inline PortableFloat4 byQuadrant (PortableFloat4 j, PortableFloat4 sinR, PortableFloat4 cosR) noexcept
 {
-    Float4 r;
+    PortableFloat4 r;
     for (int i = 0; i < 4; ++i)
         r.v[i] = byQuadrant (j.v[i], sinR.v[i], cosR.v[i]);
     return r;
 }
-#endif
 
 /** sin x, for |x| up to about 12900 (the arguments the renderer makes). */
 template <typename V>
@@ -310,4 +317,3 @@ inline V fastAtan (V x) noexcept
 }
 
 } // namespace ombrel
-

@@ -4,23 +4,19 @@ namespace ombrel
 {
 namespace
 {
-    inline bool laneMask (bool, int, bool on) noexcept
+    /** The mask of one lane alone. */
+    template <typename V>
+    inline auto laneMask (int lane) noexcept
     {
-        return on;
-    }
-
-    inline Mask4 laneMask (Mask4, int lane, bool on) noexcept
-    {
-        float bits[4] = {};
-        bits[lane] = on ? 1.0f : 0.0f;
-        return Float4::load (bits) != 0.0f;
+        bool on[laneCount<V>] {};
+        on[lane] = true;
+        return maskOfLanes (on, V{});
     }
 } // namespace
 
 template <typename V>
 ShaperSet<V> makeShaperSet (const int* laneShapes) noexcept
 {
-    using Mask = typename ShaperSet<V>::Mask;
     ShaperSet<V> set;
     set.count = 0;
 
@@ -34,12 +30,12 @@ ShaperSet<V> makeShaperSet (const int* laneShapes) noexcept
         if (k == set.count)
         {
             set.shapes[k] = laneShapes[lane];
-            set.lanes[k] = laneMask (Mask{}, lane, true);
+            set.lanes[k] = laneMask<V> (lane);
             ++set.count;
         }
         else
         {
-            set.lanes[k] = set.lanes[k] | laneMask (Mask{}, lane, true);
+            set.lanes[k] = set.lanes[k] | laneMask<V> (lane);
         }
     }
 
@@ -48,5 +44,8 @@ ShaperSet<V> makeShaperSet (const int* laneShapes) noexcept
 
 template ShaperSet<float> makeShaperSet<float> (const int*) noexcept;
 template ShaperSet<Float4> makeShaperSet<Float4> (const int*) noexcept;
+#if OMBREL_USE_SSE2
+template ShaperSet<PortableFloat4> makeShaperSet<PortableFloat4> (const int*) noexcept;
+#endif
 
 } // namespace ombrel

@@ -1,7 +1,6 @@
 #include "ShapingChain.h"
 
 #include "PointList.h"
-#include "SourceRender.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,7 +21,8 @@ namespace
     {
         return v != 0.0f;
     }
-    bool anyLane (Float4 v) noexcept
+    template <FourLanes V>
+    bool anyLane (V v) noexcept
     {
         return anyOf (v != 0.0f);
     }
@@ -84,6 +84,9 @@ void finishChainParams (ChainParams<V>& chain, const int (*driveStyles)[laneCoun
 
 template void finishChainParams<float> (ChainParams<float>&, const int (*)[1], const int*) noexcept;
 template void finishChainParams<Float4> (ChainParams<Float4>&, const int (*)[4], const int*) noexcept;
+#if OMBREL_USE_SSE2
+template void finishChainParams<PortableFloat4> (ChainParams<PortableFloat4>&, const int (*)[4], const int*) noexcept;
+#endif
 
 ChainParams<float> makeChainParams (const SourceSettings& p, float sampleRate) noexcept
 {
@@ -100,16 +103,12 @@ ChainParams<float> makeChainParams (const SourceSettings& p, float sampleRate) n
     return chain;
 }
 
-float shapeChain (SourceVoiceState& s, const SourceSettings& p, float x, float t, float f, float sampleRate) noexcept
+float shapeChain (ChainState<float>& filters, const SourceSettings& p, float x, float t, float f, float sampleRate) noexcept
 {
     const auto chain = makeChainParams (p, sampleRate);
-    ChainState<float> filters{ s.lowpassState, s.eqLow, s.eqBand };
     const float driveEnvelope = envelope5 (p, sp::driveEnvelope, f);
     float y = x;
     shapeChainBlock (filters, chain, &y, &t, &driveEnvelope, 1);
-    s.lowpassState = filters.lowpass;
-    s.eqLow = filters.eqLow;
-    s.eqBand = filters.eqBand;
     return y;
 }
 

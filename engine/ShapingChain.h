@@ -5,8 +5,6 @@
 
 namespace ombrel
 {
-struct SourceVoiceState;
-
 /** A source's chain values for a note, one value per lane. */
 template <typename V>
 struct ChainValues
@@ -213,9 +211,10 @@ inline void shapeChainBlock (ChainState<V>& s, const ChainParams<V>& chain, V* x
 }
 
 /** The whole chain for one source and one sample, from its settings: the
-    drive envelope evaluated at `normalisedTime` (a fraction of the body length).
+    drive envelope evaluated at `normalisedTime` (a fraction of the body length);
+    `filters` carry on from sample to sample.
 */
-float shapeChain (SourceVoiceState& state, const SourceSettings& settings, float layerSum, float timeMs, float normalisedTime,
+float shapeChain (ChainState<float>& filters, const SourceSettings& settings, float layerSum, float timeMs, float normalisedTime,
                   float sampleRate) noexcept;
 
 /** The gain bands of a source's settings at `timeMs`: their sum in dB and the factor. */

@@ -1,6 +1,6 @@
 #include "SourceLanes.h"
 
-#include "Noise.h"
+#include "BodyCurves.h"
 #include "SourceRender.h"
 #include "WideMath.h"
 
@@ -106,27 +106,10 @@ namespace
         return noiseStep (state[0], unused).white;
     }
 
-    inline Float4 whiteNoise (uint32_t* state, Float4) noexcept
+    template <FourLanes V>
+    inline V whiteNoise (uint32_t* state, V) noexcept
     {
-        auto x = loadUInt4 (state);
-        const Float4 white = xorshiftWhite (x);
-        storeUInt4 (x, state);
-        return white;
-    }
-
-    /** Fade curve: the ramp raised to its lane's power. A ramp at 1 or 0 stays as it is. */
-    template <typename V>
-    inline V curved (V ramp, V curve) noexcept
-    {
-        if (allOf ((ramp == 1.0f) | (curve == 1.0f)))
-            return ramp;
-
-        return perLane (ramp,
-                        [&curve] (int lane, float r)
-                        {
-                            const float c = laneOf (curve, lane);
-                            return c != 1.0f && r != 1.0f ? std::pow (r, c) : r;
-                        });
+        return xorshiftWhite (state, V{});
     }
 
     template <typename V>
@@ -177,8 +160,7 @@ namespace
                             const float s1 = wave.samples[std::min (i + 1, n - 1)];
                             const float b = s0 + (s1 - s0) * (float) (pos - (double) i);
 
-                            const float rate =
-                                L.wavAtOwnSpeed[lane] ? 1.0f : laneOf (glide, lane) / (fastExp (-t / 23.0f) * 369.0f + 51.0f);
+                            const float rate = wavRate (laneOf (glide, lane), t, L.wavAtOwnSpeed[lane]);
                             pos += (double) (rate * laneOf (mult, lane) * wave.sampleRate / sampleRate);
                             return b;
                         });
@@ -232,7 +214,7 @@ void prepareSourceLanes (SourceLanes<V>& L, const SourceSettings* settings, cons
 
         active[lane] = lane < count;
         bodyFadeOn[lane] = body.endMs > body.durationMs;
-        L.wavAtOwnSpeed[lane] = p[sp::fundamental] == 51.0f && p[sp::startPitch] == 420.0f && p[sp::pitchFall] == 23.0f;
+        L.wavAtOwnSpeed[lane] = hasDefaultPitchCurve (p);
 
         if (active[lane])
         {
@@ -246,45 +228,6 @@ void prepareSourceLanes (SourceLanes<V>& L, const SourceSettings* settings, cons
     finishChainParams (L.chain, driveStyles, clipCharacters);
     L.active = maskOfLanes (active, V{});
     L.bodyFadeOn = maskOfLanes (bodyFadeOn, V{});
-}
-
-template <typename V>
-void loadRunningState (SourceLanes<V>& L, const SourceVoiceState* states) noexcept
-{
-    float phase[SourceLanes<V>::lanes], smooth[SourceLanes<V>::lanes];
-    float lowpass[SourceLanes<V>::lanes], eqLow[SourceLanes<V>::lanes], eqBand[SourceLanes<V>::lanes];
-
-    for (int lane = 0; lane < SourceLanes<V>::lanes; ++lane)
-    {
-        const auto& s = states[lane < L.count ? lane : 0];
-        phase[lane] = s.phase;
-        smooth[lane] = s.noiseSmooth;
-        lowpass[lane] = s.lowpassState;
-        eqLow[lane] = s.eqLow;
-        eqBand[lane] = s.eqBand;
-        L.noiseState[lane] = s.noiseState;
-        L.samplePos[lane] = s.samplePos;
-    }
-
-    L.phase = loadLanes (phase, V{});
-    L.noiseSmooth = loadLanes (smooth, V{});
-    L.filters = { loadLanes (lowpass, V{}), loadLanes (eqLow, V{}), loadLanes (eqBand, V{}) };
-}
-
-template <typename V>
-void storeRunningState (const SourceLanes<V>& L, SourceVoiceState* states) noexcept
-{
-    for (int lane = 0; lane < L.count; ++lane)
-    {
-        auto& s = states[lane];
-        s.phase = laneOf (L.phase, lane);
-        s.noiseSmooth = laneOf (L.noiseSmooth, lane);
-        s.lowpassState = laneOf (L.filters.lowpass, lane);
-        s.eqLow = laneOf (L.filters.eqLow, lane);
-        s.eqBand = laneOf (L.filters.eqBand, lane);
-        s.noiseState = L.noiseState[lane];
-        s.samplePos = L.samplePos[lane];
-    }
 }
 
 /** The render itself; renderSourceBlock picks the build that runs it. */
@@ -339,7 +282,7 @@ static inline void renderBlock (SourceLanes<V>& L, const SourceVoiceState* state
 
     for (int k = 0; k < n; ++k)
     {
-        glide[k] = unfused (accurateExp (-t[k] / b.pitchFallMs) * b.glideSpanHz) + b.fundamentalHz;
+        glide[k] = glideHz (t[k], b.pitchFallMs, b.glideSpanHz, b.fundamentalHz);
         const V increment = vmin (glide[k] * mult[k] / sampleRate, V (0.45f));
         const V advanced = L.phase + increment;
         L.phase = advanced - truncate (advanced); // advanced ≥ 0, so this is its floor
@@ -361,17 +304,7 @@ static inline void renderBlock (SourceLanes<V>& L, const SourceVoiceState* state
     const bool bodyFadeIsOne =
         ! anyOf (L.bodyFadeOn) || allOf ((b.durationMs - t[n - 1] >= b.tailFadeMs) | ! L.bodyFadeOn | silentLanes);
 
-    const auto ramp = [&] (V toEnd)
-    {
-        const auto full = toEnd >= b.tailFadeMs;
-        const auto over = toEnd <= 0.0f;
-
-        if (allOf (full | over))
-            return select (full, V (1.0f), V (0.0f));
-
-        const V r = vclamp (toEnd / b.tailFadeMs, V (0.0f), V (1.0f));
-        return L.anyFadeCurve ? curved (r, b.fadeCurve) : r;
-    };
+    const auto ramp = [&] (V toEnd) { return fadeRamp (toEnd, b.tailFadeMs, b.fadeCurve, L.anyFadeCurve); };
 
     if (! outFadeIsOne)
         for (int k = 0; k < n; ++k)
@@ -495,12 +428,16 @@ template void prepareSourceLanes<float> (SourceLanes<float>&, const SourceSettin
                                          float) noexcept;
 template void prepareSourceLanes<Float4> (SourceLanes<Float4>&, const SourceSettings*, const SourceVoiceState*, int, float,
                                           float) noexcept;
-template void loadRunningState<float> (SourceLanes<float>&, const SourceVoiceState*) noexcept;
-template void loadRunningState<Float4> (SourceLanes<Float4>&, const SourceVoiceState*) noexcept;
-template void storeRunningState<float> (const SourceLanes<float>&, SourceVoiceState*) noexcept;
-template void storeRunningState<Float4> (const SourceLanes<Float4>&, SourceVoiceState*) noexcept;
 template void renderSourceBlock<float> (SourceLanes<float>&, const SourceVoiceState*, const float*, int, float, float*) noexcept;
 template void renderSourceBlock<Float4> (SourceLanes<Float4>&, const SourceVoiceState*, const float*, int, float,
                                          Float4*) noexcept;
+
+#if OMBREL_USE_SSE2
+// The build that processors without SSE2 run, kept working by the tests.
+template void prepareSourceLanes<PortableFloat4> (SourceLanes<PortableFloat4>&, const SourceSettings*, const SourceVoiceState*,
+                                                  int, float, float) noexcept;
+template void renderSourceBlock<PortableFloat4> (SourceLanes<PortableFloat4>&, const SourceVoiceState*, const float*, int, float,
+                                                 PortableFloat4*) noexcept;
+#endif
 
 } // namespace ombrel

@@ -2,8 +2,10 @@
 
 #include "ClickLayer.h"
 #include "GritLayer.h"
+#include "Noise.h"
 #include "ShapingChain.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace ombrel
@@ -46,13 +48,17 @@ struct BodyParams
 };
 
 /** One, two or four sources of a voice rendered together, one per lane: the
-    values each source keeps for the whole note and its running state.
+    values each source keeps for the whole note, and its running state (phase,
+    noise, filters, WAV read position), which lives nowhere else. A fresh
+    SourceLanes holds the running state every note starts from.
 */
 template <typename V>
 struct SourceLanes
 {
     static constexpr int lanes = laneCount<V>;
     using Mask = decltype (V() < V());
+
+    SourceLanes() noexcept { std::fill (std::begin (noiseState), std::end (noiseState), noiseSeed); }
 
     BodyParams<V> body;
     ClickParams<V> click;
@@ -75,20 +81,13 @@ struct SourceLanes
 };
 
 /** Computes everything that stays fixed during the note for `count` sources
-    (their settings and started states, lane order). Lanes past `count` repeat
-    lane 0 and are never heard.
+    (their settings and started states, lane order) at a sample rate; the
+    running state is left as it is. Lanes past `count` repeat lane 0 and are
+    never heard.
 */
 template <typename V>
 void prepareSourceLanes (SourceLanes<V>& lanes, const SourceSettings* settings, const SourceVoiceState* states, int count,
                          float sampleRate, float pitchFactor) noexcept;
-
-/** Takes the running state (phase, noise, filters, WAV position) from the states. */
-template <typename V>
-void loadRunningState (SourceLanes<V>& lanes, const SourceVoiceState* states) noexcept;
-
-/** Writes the running state back into the states. */
-template <typename V>
-void storeRunningState (const SourceLanes<V>& lanes, SourceVoiceState* states) noexcept;
 
 /** Every lane's output at the times timesMs[0 … numSamples−1] (at most
     maxBlockSamples, one sample apart, in order) into out; 0 in lanes whose

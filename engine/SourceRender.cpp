@@ -1,10 +1,8 @@
 #include "SourceRender.h"
 
 #include "ClickLayer.h"
-#include "SourceLanes.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace ombrel
 {
@@ -14,24 +12,9 @@ float sourceEnd (const SourceSettings& p) noexcept
     return gritExtends ? std::max (p[sp::duration], p[sp::gritDuration]) : p[sp::duration];
 }
 
-float wavRate (const SourceSettings& p, float t) noexcept
-{
-    if (p[sp::fundamental] == 51.0f && p[sp::startPitch] == 420.0f && p[sp::pitchFall] == 23.0f)
-        return 1.0f;
-
-    const float glideHz = std::exp (-t / p[sp::pitchFall]) * (p[sp::startPitch] - p[sp::fundamental]) + p[sp::fundamental];
-    return glideHz / (std::exp (-t / 23.0f) * 369.0f + 51.0f);
-}
-
-float fadeRamp (float remainingMs, float tailFadeMs, float fadeCurve) noexcept
-{
-    const float r = std::clamp (remainingMs / tailFadeMs, 0.0f, 1.0f);
-    return fadeCurve != 1.0f ? std::pow (r, fadeCurve) : r;
-}
-
 void startSourceState (SourceVoiceState& state, const SourceSettings& settings, WaveSamplePtr sample) noexcept
 {
-    state = SourceVoiceState {};
+    state = SourceVoiceState{};
     state.pitchPoints.build (settings, sp::pitchPointTime1, sp::pitchPointOffset1);
     state.bodyPoints.build (settings, sp::bodyPointTime1, sp::bodyPointGain1);
     state.sample = std::move (sample);
@@ -42,19 +25,20 @@ void startSourceState (SourceVoiceState& state, const SourceSettings& settings, 
     state.clickDecayScale = click.decayScale;
 }
 
-float renderSource (SourceVoiceState& s, const SourceSettings& p, float t, float sampleRate, float pitchFactor) noexcept
+void startSingleSource (SingleSource& source, const SourceSettings& settings, WaveSamplePtr sample) noexcept
+{
+    source.lane = SourceLanes<float>{};
+    startSourceState (source.note, settings, std::move (sample));
+}
+
+float renderSource (SingleSource& source, const SourceSettings& p, float t, float sampleRate, float pitchFactor) noexcept
 {
     if (t >= sourceEnd (p))
         return 0.0f;
 
-    // The same render a voice runs for its lanes, here for one source: its
-    // per-note values are worked out on every call.
-    SourceLanes<float> lane;
-    prepareSourceLanes (lane, &p, &s, 1, sampleRate, pitchFactor);
-    loadRunningState (lane, &s);
+    prepareSourceLanes (source.lane, &p, &source.note, 1, sampleRate, pitchFactor);
     float y = 0.0f;
-    renderSourceBlock (lane, &s, &t, 1, sampleRate, &y);
-    storeRunningState (lane, &s);
+    renderSourceBlock (source.lane, &source.note, &t, 1, sampleRate, &y);
     return y;
 }
 

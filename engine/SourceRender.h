@@ -1,33 +1,26 @@
 #pragma once
 
 #include "PointList.h"
+#include "SourceLanes.h"
 #include "SourceParameters.h"
 #include "WaveSample.h"
 
-#include <cstdint>
-
 namespace ombrel
 {
-/** Running state of one source inside a voice. Everything starts fresh at
-    every note, so equal settings always give the same kick. A sounding voice
-    keeps the running values (phase, filters, noise, WAV position) in its lanes
-    (VuruVoice::lanes); renderSource reads and writes them here.
+/** What one source of a note keeps from the note's start: its click style,
+    point lists and WAV sample. Everything starts fresh at every note, so equal
+    settings always give the same kick. The running values (phase, noise,
+    filters, WAV read position) live in the lanes that render the source
+    (SourceLanes).
 */
 struct SourceVoiceState
 {
-    float phase = 0.0f;         // body oscillator phase in cycles, 0 ≤ phase < 1
-    float lowpassState = 0.0f;  // one-pole low-pass
-    float noiseSmooth = 0.0f;   // smoothed noise
-    float eqLow = 0.0f;         // peaking EQ, low state
-    float eqBand = 0.0f;        // peaking EQ, band state
     float clickNoiseMix = 0.35f;
     float clickFreqScale = 1.0f;
     float clickDecayScale = 1.0f;
-    WaveSamplePtr sample;       // empty for a synthesised body
-    double samplePos = 0.0;     // WAV read position in samples
+    WaveSamplePtr sample; // empty for a synthesised body
     PointList pitchPoints;
     PointList bodyPoints;
-    uint32_t noiseState = 0x12345678u;
 };
 
 /** The time in ms at which a source falls silent: its Duration, or its own
@@ -35,25 +28,30 @@ struct SourceVoiceState
 */
 float sourceEnd (const SourceSettings& settings) noexcept;
 
-/** The WAV body's playback-speed ratio: 1 under the default pitch curve,
-    otherwise the source's pitch curve divided by the default one.
-*/
-float wavRate (const SourceSettings& settings, float timeMs) noexcept;
-
-/** The fade applied by ramp(x): linear over Tail fade ms, raised to Fade curve. */
-float fadeRamp (float remainingMs, float tailFadeMs, float fadeCurve) noexcept;
-
-/** Prepares a lane's state for a new note: fresh state, point lists built from
-    the settings, the WAV sample moved in, the click style blended from the
-    click texture position.
+/** Prepares a source for a new note: point lists built from the settings, the
+    WAV sample moved in, the click style blended from the click texture position.
 */
 void startSourceState (SourceVoiceState& state, const SourceSettings& settings, WaveSamplePtr sample) noexcept;
 
-/** One output sample of one source at time `timeMs` (the voice's time before
-    this sample's increment). Returns 0 and leaves the state untouched once the
-    source has ended. It runs the same render as a voice's lanes, working out
-    the note's values on every call; voices render through their lanes instead.
+/** One source rendered on its own, one sample per call: the one-lane build of
+    the lanes' render, for tests and reference renders. Voices render their
+    sources through their lanes instead.
 */
-float renderSource (SourceVoiceState& state, const SourceSettings& settings, float timeMs, float sampleRate, float pitchFactor) noexcept;
+struct SingleSource
+{
+    SourceVoiceState note;
+    SourceLanes<float> lane; // the note's values and the running state
+};
+
+/** Starts a note: fresh running state, the source prepared as startSourceState does. */
+void startSingleSource (SingleSource& source, const SourceSettings& settings, WaveSamplePtr sample) noexcept;
+
+/** One output sample of the source at time `timeMs` (the voice's time before
+    this sample's increment), its note values worked out for this call's rate
+    and pitch factor. Returns 0 and leaves the running state untouched once the
+    source has ended.
+*/
+float renderSource (SingleSource& source, const SourceSettings& settings, float timeMs, float sampleRate,
+                    float pitchFactor) noexcept;
 
 } // namespace ombrel

@@ -15,23 +15,24 @@ struct VuruVoice
     static constexpr int maxLanes = 4;
 
     SourceSettings settings[maxLanes] {};
-    SourceVoiceState states[maxLanes];
+    SourceVoiceState states[maxLanes]; // what each lane's source keeps from the note start
     float crossoverLow[maxLanes] {};
-    float elapsedMs = 0.0f;
     float pitchFactor = 1.0f;
     float velocityGain = 1.0f;
     float lengthMs = 0.0f;
     int sourceCount = 0;
 
-    /** The lanes rendered together. While the note plays, the lanes' running
-        state (phase, noise, filters, WAV position) lives here rather than in
-        `states`, which keep what was set at the note start.
-    */
+    /** The lanes rendered together, with their running state while the note plays. */
     SourceLanes<Float4> lanes;
     float preparedRate = 0.0f; // the rate the lanes' per-note values were computed for; 0 = not yet
 
-    /** The lanes are rendered a block of samples ahead; renderLanes hands them out one by one. */
+    /** The lanes are rendered a block of samples ahead. blockTimesMs is the
+        voice's one clock: the time of each sample of the block, each one step of
+        1000 / rate after the one before, and at blockLength the time of the
+        sample after the block. The voice stands at blockPosition.
+    */
     float laneBlock[maxBlockSamples][maxLanes] {};
+    float blockTimesMs[maxBlockSamples + 1] {};
     int blockPosition = 0;
     int blockLength = 0;
 
@@ -50,7 +51,10 @@ struct VuruVoice
 
     MorphCache morphCache;
 
-    bool isSounding() const noexcept { return elapsedMs < lengthMs; }
+    /** Time since the note started, in ms: the time of the voice's next sample. */
+    float elapsedMs() const noexcept { return blockTimesMs[blockPosition]; }
+
+    bool isSounding() const noexcept { return elapsedMs() < lengthMs; }
 
     /** Back to the fresh, silent state; releases the samples it held. */
     void reset() noexcept;
@@ -63,16 +67,26 @@ struct VuruVoice
 void startVoice (VuruVoice& voice, const SourceSettings* settings, WaveSamplePtr* samples, int sourceCount, float pitchFactor,
                  float velocityGain) noexcept;
 
-/** Every lane's source output at the voice's current time: out[lane] for
-    lane 0 … sourceCount−1. The lanes move on by one sample; the caller advances
-    the voice's time (elapsedMs += 1000 / sampleRate), as voiceSample does.
+/** Renders the voice's next `numSamples` samples and adds them to mix[0 …
+    numSamples−1]: every lane rendered, the lanes combined by the morph, then
+    velocity and output gain, limited to ±1. The global values, mask and return
+    blend hold for the whole stretch. Called for each voice in turn over the
+    same stretch, a mix that starts at 0 receives exactly the per-sample sum
+    ((0 + voice 0) + voice 1) + … ; how the stretches are cut does not change a
+    bit of it. A silent voice returns at once; a voice that ends within the
+    stretch adds nothing after its end.
 */
-void renderLanes (VuruVoice& voice, float sampleRate, float* out) noexcept;
+void renderVoice (VuruVoice& voice, const GlobalSettings& globals, float sampleRate, int mask, float returnBlend, float* mix,
+                  int numSamples) noexcept;
 
-/** The voice's next output sample: every lane rendered, the lanes combined by the
-    morph, then velocity and output gain, limited to ±1. A silent voice returns 0
-    and does not advance.
+/** The voice's next output sample (renderVoice over one sample). A silent
+    voice returns 0 and does not advance.
 */
 float voiceSample (VuruVoice& voice, const GlobalSettings& globals, float sampleRate, int mask, float returnBlend) noexcept;
+
+/** Every lane's source output at the voice's current time: out[lane] for
+    lane 0 … sourceCount−1, before the morph. The voice moves on by one sample.
+*/
+void renderLanes (VuruVoice& voice, float sampleRate, float* out) noexcept;
 
 } // namespace ombrel

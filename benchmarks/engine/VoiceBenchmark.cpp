@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -18,10 +19,16 @@
     WorstCase: twelve voices of four lanes each with every stage on (three drive
     stages, EQ, four gain bands, click, grit), with the default shapers or with
     four different shapers per stage.
-    The "Reference" variants run the straightforward per-sample form of the same
-    lanes (no morph) for comparison. The last argument of DefaultKick and
-    WorstCase picks the lanes' build: 0 the baseline (SSE2), 1 the AVX2 + FMA
-    one (skipped where the processor lacks it).
+    IdleVoices: twelve silent voices over a block of 512 samples.
+
+    Each comes in two forms: sample by sample, every voice's voiceSample summed
+    for each sample (the straightforward form the processor used), and the
+    "Stretch" form, where renderVoice adds each voice to the mix over stretches
+    of 512 samples (a block without MIDI events). The "Reference" variants run
+    the straightforward per-sample form of the same lanes' formulas (no morph)
+    for comparison. The last argument of DefaultKick and WorstCase picks the
+    lanes' build: 0 the baseline (SSE2), 1 the AVX2 + FMA one (skipped where the
+    processor lacks it).
 */
 
 using namespace ombrel;
@@ -41,7 +48,6 @@ std::vector<SourceSettings> defaultLanes()
 {
     return { test::factorySettings (0), test::factorySettings (1), test::factorySettings (2), test::factorySettings (3) };
 }
-
 
 /** Every stage on. With `mixedStyles` each stage's lanes use four different
     shapers and two clip characters, so every stage evaluates four curves.
@@ -79,8 +85,42 @@ void setRealtimeCounter (benchmark::State& state, double audioSecondsPerIteratio
                                                      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+constexpr int stretchLength = 512;
+
+/** Adds the voices' next `numSamples` samples to mix: sample by sample through
+    voiceSample, or (`inStretches`) each voice over stretches of up to 512 samples.
+*/
+void mixVoices (std::vector<std::unique_ptr<VuruVoice>>& voices, const GlobalSettings& globals, float* mix, int numSamples,
+                bool inStretches)
+{
+    if (! inStretches)
+    {
+        for (int j = 0; j < numSamples; ++j)
+        {
+            float sum = 0.0f;
+
+            for (auto& voice : voices)
+                sum += voiceSample (*voice, globals, rate, 15, -1.0f);
+
+            mix[j] = sum;
+        }
+
+        return;
+    }
+
+    for (int j = 0; j < numSamples; j += stretchLength)
+    {
+        const int n = std::min (stretchLength, numSamples - j);
+        std::fill (mix + j, mix + j + n, 0.0f);
+
+        for (auto& voice : voices)
+            renderVoice (*voice, globals, rate, 15, -1.0f, mix + j, n);
+    }
+}
+
 /** Renders `numVoices` voices of the given lanes for `maxMs` (or until silent). */
-void renderVoices (benchmark::State& state, const std::vector<SourceSettings>& lanes, int numVoices, float maxMs)
+void renderVoices (benchmark::State& state, const std::vector<SourceSettings>& lanes, int numVoices, float maxMs,
+                   bool inStretches)
 {
     const bool wide = state.range (1) != 0;
 
@@ -98,6 +138,7 @@ void renderVoices (benchmark::State& state, const std::vector<SourceSettings>& l
 
     const auto globals = defaultGlobals();
     long long numSamples = 0;
+    std::vector<float> mix;
 
     for (auto _ : state)
     {
@@ -108,13 +149,10 @@ void renderVoices (benchmark::State& state, const std::vector<SourceSettings>& l
         }
 
         const int length = (int) (std::min (voices[0]->lengthMs, maxMs) * rate / 1000.0f);
-        float sum = 0.0f;
-
-        for (int i = 0; i < length; ++i)
-            for (auto& voice : voices)
-                sum += voiceSample (*voice, globals, rate, 15, -1.0f);
-
-        benchmark::DoNotOptimize (sum);
+        mix.resize ((size_t) length);
+        mixVoices (voices, globals, mix.data(), length, inStretches);
+        benchmark::DoNotOptimize (mix.data());
+        benchmark::ClobberMemory();
         numSamples = length;
     }
 
@@ -156,7 +194,12 @@ void renderReference (benchmark::State& state, const std::vector<SourceSettings>
 
 void DefaultKick (benchmark::State& state)
 {
-    renderVoices (state, defaultLanes(), 1, (float) state.range (0));
+    renderVoices (state, defaultLanes(), 1, (float) state.range (0), false);
+}
+
+void DefaultKickStretch (benchmark::State& state)
+{
+    renderVoices (state, defaultLanes(), 1, (float) state.range (0), true);
 }
 
 void DefaultKickReference (benchmark::State& state)
@@ -166,20 +209,59 @@ void DefaultKickReference (benchmark::State& state)
 
 void WorstCase (benchmark::State& state)
 {
-    renderVoices (state, worstCaseLanes (state.range (0) != 0), 12, 1.0e6f);
+    renderVoices (state, worstCaseLanes (state.range (0) != 0), 12, 1.0e6f, false);
+}
+
+void WorstCaseStretch (benchmark::State& state)
+{
+    renderVoices (state, worstCaseLanes (state.range (0) != 0), 12, 1.0e6f, true);
 }
 
 void WorstCaseReference (benchmark::State& state)
 {
     renderReference (state, worstCaseLanes (state.range (0) != 0), 12, 1.0e6f);
 }
+
+/** Twelve voices that play nothing, over one block. */
+void idleVoices (benchmark::State& state, bool inStretches)
+{
+    std::vector<std::unique_ptr<VuruVoice>> voices;
+    for (int v = 0; v < 12; ++v)
+        voices.push_back (std::make_unique<VuruVoice>());
+
+    const auto globals = defaultGlobals();
+    std::vector<float> mix (stretchLength);
+
+    for (auto _ : state)
+    {
+        mixVoices (voices, globals, mix.data(), stretchLength, inStretches);
+        benchmark::DoNotOptimize (mix.data());
+        benchmark::ClobberMemory();
+    }
+
+    setRealtimeCounter (state, (double) stretchLength / rate);
+}
+
+void IdleVoices (benchmark::State& state)
+{
+    idleVoices (state, false);
+}
+
+void IdleVoicesStretch (benchmark::State& state)
+{
+    idleVoices (state, true);
+}
 } // namespace
 
 // First argument: the longest stretch rendered per kick, in ms (1000000 = the whole kick);
 // second: the lanes' build (0 baseline, 1 AVX2 + FMA).
 BENCHMARK (DefaultKick)->ArgsProduct ({ { 1000000, 180 }, { 0, 1 } })->Unit (benchmark::kMillisecond);
+BENCHMARK (DefaultKickStretch)->ArgsProduct ({ { 1000000, 180 }, { 0, 1 } })->Unit (benchmark::kMillisecond);
 BENCHMARK (DefaultKickReference)->Arg (1000000)->Arg (180)->Unit (benchmark::kMillisecond);
 // First argument: 0 = the default shapers ("Smooth", clip "Soft"), 1 = four shapers per stage;
 // second: the lanes' build.
 BENCHMARK (WorstCase)->ArgsProduct ({ { 0, 1 }, { 0, 1 } })->Unit (benchmark::kMillisecond);
+BENCHMARK (WorstCaseStretch)->ArgsProduct ({ { 0, 1 }, { 0, 1 } })->Unit (benchmark::kMillisecond);
 BENCHMARK (WorstCaseReference)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (IdleVoices)->Unit (benchmark::kMicrosecond);
+BENCHMARK (IdleVoicesStretch)->Unit (benchmark::kMicrosecond);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <vector>
 
 using namespace ombrel;
 
@@ -13,10 +15,10 @@ constexpr float pi = 3.14159265358979f;
 /** The phase increment renderSource applies at time t, starting from phase 0. */
 float incrementAt (const SourceSettings& p, float t, float rate, float pitchFactor = 1.0f)
 {
-    SourceVoiceState s;
-    startSourceState (s, p, nullptr);
+    SingleSource s;
+    startSingleSource (s, p, nullptr);
     renderSource (s, p, t, rate, pitchFactor);
-    return s.phase;
+    return s.lane.phase;
 }
 
 SourceSettings defaultPitchCurve()
@@ -31,8 +33,8 @@ SourceSettings defaultPitchCurve()
 /** Output samples of one source at the transparent test rate, n = 0 … count−1. */
 std::vector<float> renderSamples (const SourceSettings& p, WaveSamplePtr wave, int count, float pitchFactor = 1.0f)
 {
-    SourceVoiceState s;
-    startSourceState (s, p, std::move (wave));
+    SingleSource s;
+    startSingleSource (s, p, std::move (wave));
     std::vector<float> out;
 
     for (int n = 0; n < count; ++n)
@@ -44,8 +46,8 @@ std::vector<float> renderSamples (const SourceSettings& p, WaveSamplePtr wave, i
 /** One output sample at time t of a source whose body is a steady 0.5. */
 float steadyBodyAt (const SourceSettings& p, float t)
 {
-    SourceVoiceState s;
-    startSourceState (s, p, test::constantWave (0.5f, 1 << 20));
+    SingleSource s;
+    startSingleSource (s, p, test::constantWave (0.5f, 1 << 20));
     return renderSource (s, p, t, test::transparentRate, 1.0f);
 }
 } // namespace
@@ -95,8 +97,8 @@ TEST (BodyValue, SineDecaysWithBodyDecayAsAFractionOfDuration)
     auto p = test::transparentSource();
     p[sp::fundamental] = p[sp::startPitch] = 2000.0f;
 
-    SourceVoiceState s;
-    startSourceState (s, p, nullptr);
+    SingleSource s;
+    startSingleSource (s, p, nullptr);
     const float value = renderSource (s, p, 100.0f, test::transparentRate, 1.0f);
 
     EXPECT_NEAR (value, std::exp (-100.0f / (430.0f * 0.27f)), 2e-6f);
@@ -110,10 +112,10 @@ TEST (Fades, FadeInOverTheFirstMillisecondAndTailFadeWithCurve)
     };
 
     const Case cases[] = {
-        { 1.0f, 0.4f, 0.25f },                          // half-way through the 0.8 ms fade-in
-        { 1.0f, 100.0f, 0.5f },                         // full level
-        { 1.0f, 426.0f, 0.25f },                        // half-way through the 8 ms tail fade
-        { 4.0f, 426.0f, 0.5f * 0.0625f },               // 0.5^4: falls faster
+        { 1.0f, 0.4f, 0.25f },                            // half-way through the 0.8 ms fade-in
+        { 1.0f, 100.0f, 0.5f },                           // full level
+        { 1.0f, 426.0f, 0.25f },                          // half-way through the 8 ms tail fade
+        { 4.0f, 426.0f, 0.5f * 0.0625f },                 // 0.5^4: falls faster
         { 0.25f, 426.0f, 0.5f * std::pow (0.5f, 0.25f) }, // holds the level longer
         { 1.0f, 429.0f, 0.5f * 0.125f },
     };
@@ -144,8 +146,8 @@ TEST (BodyGain, AmplitudeEnvelopeAndBodyPointsScaleTheBody)
     p[sp::bodyPointTime1] = 0.5f;
     p[sp::bodyPointGain1] = -1.0f;
 
-    EXPECT_NEAR (steadyBodyAt (p, 215.0f), 0.0f, 1e-6f);   // (1 − 1) at the middle
-    EXPECT_NEAR (steadyBodyAt (p, 107.5f), 0.25f, 1e-6f);  // (1 − 0.5) a quarter in
+    EXPECT_NEAR (steadyBodyAt (p, 215.0f), 0.0f, 1e-6f);  // (1 − 1) at the middle
+    EXPECT_NEAR (steadyBodyAt (p, 107.5f), 0.25f, 1e-6f); // (1 − 0.5) a quarter in
     EXPECT_NEAR (steadyBodyAt (p, 322.5f), 0.25f, 1e-6f);
 
     p = test::transparentSource();
@@ -182,15 +184,15 @@ TEST (SourceEnd, GritExtendsTheSourceOnlyWhenAudible)
 TEST (SourceEnd, AnEndedSourceIsSilentAndLeavesItsStateAlone)
 {
     const auto p = test::transparentSource();
-    SourceVoiceState s;
-    startSourceState (s, p, test::constantWave (0.5f, 100000));
+    SingleSource s;
+    startSingleSource (s, p, test::constantWave (0.5f, 100000));
     renderSource (s, p, 10.0f, test::transparentRate, 1.0f);
-    const auto phase = s.phase;
-    const auto position = s.samplePos;
+    const auto phase = s.lane.phase;
+    const auto position = s.lane.samplePos[0];
 
     EXPECT_EQ (renderSource (s, p, 430.0f, test::transparentRate, 1.0f), 0.0f);
-    EXPECT_EQ (s.phase, phase);
-    EXPECT_EQ (s.samplePos, position);
+    EXPECT_EQ (s.lane.phase, phase);
+    EXPECT_EQ (s.lane.samplePos[0], position);
 }
 
 TEST (WavBody, ReadsTheSampleAtItsOwnRateUnderTheDefaultPitchCurve)
@@ -225,20 +227,65 @@ TEST (WavBody, ReadsTheSampleAtItsOwnRateUnderTheDefaultPitchCurve)
     }
 }
 
-TEST (WavBody, RateFollowsTheRatioOfPitchCurves)
+TEST (WavBody, ReadPositionMovesOnByTheRatioOfPitchCurves)
 {
-    auto p = defaultPitchCurve();
-    EXPECT_EQ (wavRate (p, 5.0f), 1.0f); // exact default curve: no division at all
+    // At a power-of-two rate shared by the WAV and the render, with no other
+    // pitch change, the read position moves on by exactly the rate ratio.
+    constexpr float rate = 32768.0f;
+    constexpr int numSamples = 14000; // 427 ms
 
-    p[sp::fundamental] = 102.0f;
-    p[sp::startPitch] = 840.0f;
-    for (float t : { 0.0f, 23.0f, 400.0f })
-        EXPECT_NEAR (wavRate (p, t), 2.0f, 1e-6f);
+    const auto readSteps = [] (const SourceSettings& p)
+    {
+        SingleSource s;
+        startSingleSource (s, p, test::constantWave (0.5f, 40000, rate));
+        std::vector<double> steps;
 
-    // A slower fall: at one default fall time the curve stands at 51 + 369 e^−0.5.
-    p = defaultPitchCurve();
-    p[sp::pitchFall] = 46.0f;
-    EXPECT_NEAR (wavRate (p, 23.0f), (51.0f + 369.0f * 0.60653066f) / (51.0f + 369.0f * 0.36787944f), 1e-5f);
+        for (int n = 0; n < numSamples; ++n)
+        {
+            const double before = s.lane.samplePos[0];
+            renderSource (s, p, (float) n * (1000.0f / rate), rate, 1.0f);
+            steps.push_back (s.lane.samplePos[0] - before);
+        }
+
+        return steps;
+    };
+
+    const auto defaultCurveAt = [] (double t) { return 51.0 + 369.0 * std::exp (-t / 23.0); };
+
+    struct Case
+    {
+        const char* what;
+        float fundamental, startPitch, pitchFallMs;
+        std::function<double (double)> expectedRatio;
+        double tolerance;
+    };
+
+    const Case cases[] = {
+        { "default curve: its own speed", 51.0f, 420.0f, 23.0f, [] (double) { return 1.0; }, 0.0 },
+        { "curve twice the default", 102.0f, 840.0f, 23.0f, [] (double) { return 2.0; }, 1e-6 },
+        { "slower fall", 51.0f, 420.0f, 46.0f,
+          [&] (double t) { return (51.0 + 369.0 * std::exp (-t / 46.0)) / defaultCurveAt (t); }, 1e-6 },
+        { "lower start", 51.0f, 200.0f, 23.0f,
+          [&] (double t) { return (51.0 + 149.0 * std::exp (-t / 23.0)) / defaultCurveAt (t); }, 1e-6 },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto p = defaultPitchCurve();
+        p[sp::fundamental] = c.fundamental;
+        p[sp::startPitch] = c.startPitch;
+        p[sp::pitchFall] = c.pitchFallMs;
+        const auto steps = readSteps (p);
+        double largest = 0.0;
+
+        for (int n = 0; n < numSamples; ++n)
+        {
+            const double expected = c.expectedRatio ((double) (float) n * (1000.0 / rate));
+            largest = std::max (largest, std::abs (steps[(size_t) n] - expected) / expected);
+        }
+
+        EXPECT_LE (largest, c.tolerance) << c.what;
+    }
 }
 
 TEST (WavBody, GoesSilentPastItsLastSampleWhileTheSourceRuns)
@@ -257,10 +304,11 @@ TEST (WavBody, InterpolationClampsAtTheLastSample)
 {
     auto p = defaultPitchCurve();
     // Read at half speed: positions 0, 0.5, 1, … so position 9.5 mixes sample 9 with itself.
-    const auto out = renderSamples (p, test::waveOf ({ 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.9f }, 4000.0f), 24);
+    const auto out =
+        renderSamples (p, test::waveOf ({ 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.9f }, 4000.0f), 24);
 
-    EXPECT_NEAR (out[17], 0.5f, 1e-6f);  // position 8.5: half-way from 0.1 to 0.9
-    EXPECT_NEAR (out[18], 0.9f, 1e-6f);  // position 9
-    EXPECT_NEAR (out[19], 0.9f, 1e-6f);  // position 9.5: no sample 10
-    EXPECT_NEAR (out[20], 0.0f, 1e-6f);  // position 10: past the end
+    EXPECT_NEAR (out[17], 0.5f, 1e-6f); // position 8.5: half-way from 0.1 to 0.9
+    EXPECT_NEAR (out[18], 0.9f, 1e-6f); // position 9
+    EXPECT_NEAR (out[19], 0.9f, 1e-6f); // position 9.5: no sample 10
+    EXPECT_NEAR (out[20], 0.0f, 1e-6f); // position 10: past the end
 }

@@ -1,4 +1,5 @@
 #include "ClickLayer.h"
+#include "BodyCurves.h"
 #include "EngineFixtures.h"
 #include "Noise.h"
 #include "SourceRender.h"
@@ -193,14 +194,14 @@ TEST (ClickSample, sourceRenderUsesTheNoteNoiseStyleAndBodyFade)
     auto withoutClick = withClick;
     withoutClick[sp::clickLevel] = 0.0f;
 
-    SourceVoiceState a, b;
-    startSourceState (a, withClick, {});
-    startSourceState (b, withoutClick, {});
+    SingleSource a, b;
+    startSingleSource (a, withClick, {});
+    startSingleSource (b, withoutClick, {});
 
     const auto style = clickStyleBlend (-0.8f, -0.2f);
-    EXPECT_EQ (a.clickNoiseMix, style.noiseMix);
-    EXPECT_EQ (a.clickFreqScale, style.freqScale);
-    EXPECT_EQ (a.clickDecayScale, style.decayScale);
+    EXPECT_EQ (a.note.clickNoiseMix, style.noiseMix);
+    EXPECT_EQ (a.note.clickFreqScale, style.freqScale);
+    EXPECT_EQ (a.note.clickDecayScale, style.decayScale);
 
     uint32_t noiseState = noiseSeed;
     float noiseSmooth = 0.0f;

@@ -96,7 +96,10 @@ TEST (FastMath, atanIsWithinThreeUlp)
     EXPECT_LE (worst, 3.0);
 }
 
-TEST (FastMath, fourLanesGiveTheSingleValueBitForBit)
+namespace
+{
+template <typename V>
+void expectFourLanesGiveTheSingleValue()
 {
     std::mt19937 rng (11);
     std::uniform_real_distribution<float> dist (-20.0f, 20.0f);
@@ -104,7 +107,7 @@ TEST (FastMath, fourLanesGiveTheSingleValueBitForBit)
     for (int i = 0; i < 20000; ++i)
     {
         const float x[4] = { dist (rng), dist (rng), dist (rng), dist (rng) };
-        const auto v = Float4::load (x);
+        const auto v = V::load (x);
         float e[4], a[4], s[4], th[4], at[4];
         fastExp (v).store (e);
         accurateExp (v * 5.0f).store (a);
@@ -121,4 +124,15 @@ TEST (FastMath, fourLanesGiveTheSingleValueBitForBit)
             ASSERT_EQ (at[lane], fastAtan (x[lane]));
         }
     }
+}
+} // namespace
+
+TEST (FastMath, fourLanesGiveTheSingleValueBitForBit)
+{
+    expectFourLanesGiveTheSingleValue<Float4>();
+}
+
+TEST (FastMath, portableFourLanesGiveTheSingleValueBitForBit)
+{
+    expectFourLanesGiveTheSingleValue<PortableFloat4>();
 }

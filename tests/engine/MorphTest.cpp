@@ -60,7 +60,7 @@ namespace
 class SteadyLanes : public testing::Test
 {
 protected:
-    GlobalSettings globals { 0.0f, 0.65f, 150.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f, 0.0f };
+    GlobalSettings globals{ 0.0f, 0.65f, 150.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f, 0.0f };
 
     void start (std::vector<float> levels, float velocityGain = 1.0f)
     {
@@ -81,7 +81,7 @@ protected:
     {
         float value = 0.0f;
 
-        while (voice.elapsedMs <= timeMs)
+        while (voice.elapsedMs() <= timeMs)
             value = voiceSample (voice, globals, test::transparentRate, mask, returnBlend);
 
         return value;
@@ -100,9 +100,21 @@ TEST_F (SteadyLanes, AVoiceLastsAsLongAsItsLongestLaneThenStops)
 
     EXPECT_FLOAT_EQ (voice.lengthMs, 900.0f);
 
-    voice.elapsedMs = 900.0f;
+    // The last sample is the last one whose time is before 900 ms.
+    float lastMs = 0.0f;
+
+    while (voice.isSounding())
+    {
+        lastMs = voice.elapsedMs();
+        voiceSample (voice, globals, 48000.0f, 15, -1.0f);
+    }
+
+    EXPECT_LT (lastMs, 900.0f);
+    EXPECT_GE (voice.elapsedMs(), 900.0f);
+
+    const float endMs = voice.elapsedMs();
     EXPECT_EQ (voiceSample (voice, globals, 48000.0f, 15, -1.0f), 0.0f);
-    EXPECT_EQ (voice.elapsedMs, 900.0f); // a silent voice does not advance
+    EXPECT_EQ (voice.elapsedMs(), endMs); // a silent voice does not advance
 
     VuruVoice fresh;
     EXPECT_FALSE (fresh.isSounding());
@@ -149,8 +161,7 @@ TEST_F (SteadyLanes, MatchLevelBoostsMidFadeButNeverBeyondTheLouderLane)
         { 0.2f, 0.6f, 0.5f, 0.6f },       // 0.4 × 1.55 = 0.62, limited to 0.6
         { 0.3f, 0.5f, 0.25f, 0.494375f }, // 0.35 × (1 + 2.2 × 0.1875)
         { 0.3f, 0.5f, 0.0f, 0.3f },       // no boost at the ends
-        { 0.3f, 0.5f, 1.0f, 0.5f },
-        { 0.4f, -0.4f, 0.5f, 0.0f },
+        { 0.3f, 0.5f, 1.0f, 0.5f },       { 0.4f, -0.4f, 0.5f, 0.0f },
     };
 
     for (const auto& c : cases)
@@ -172,7 +183,8 @@ TEST_F (SteadyLanes, CleanAttackStartsFromTheHeavierLaneAndCrossfadesByEleven)
         float timeMs, expected;
     };
 
-    for (const auto& c : { Case { 2.0f, 0.6f }, Case { 3.0f, 0.6f }, Case { 7.0f, 0.52f }, Case { 11.0f, 0.44f }, Case { 30.0f, 0.44f } })
+    for (const auto& c :
+         { Case{ 2.0f, 0.6f }, Case{ 3.0f, 0.6f }, Case{ 7.0f, 0.52f }, Case{ 11.0f, 0.44f }, Case{ 30.0f, 0.44f } })
     {
         start ({ 0.2f, 0.6f });
         EXPECT_NEAR (sampleAt (c.timeMs), c.expected, 1e-5f) << c.timeMs << " ms";
@@ -215,5 +227,5 @@ TEST_F (SteadyLanes, EachSampleAdvancesTheVoiceByOneSamplePeriod)
 {
     start ({ 0.5f });
     voiceSample (voice, globals, 48000.0f, 15, -1.0f);
-    EXPECT_FLOAT_EQ (voice.elapsedMs, 1000.0f / 48000.0f);
+    EXPECT_FLOAT_EQ (voice.elapsedMs(), 1000.0f / 48000.0f);
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 using namespace ombrel;
+using test::everyStage;
 using test::setBand;
 using test::setStage;
 
@@ -64,7 +65,7 @@ Comparison compare (const Scenario& scenario)
     while (voice->isSounding())
     {
         float lanes[VuruVoice::maxLanes] {};
-        const float t = voice->elapsedMs;
+        const float t = voice->elapsedMs();
         renderLanes (*voice, rate, lanes);
 
         for (int i = 0; i < count; ++i)
@@ -75,8 +76,6 @@ Comparison compare (const Scenario& scenario)
             result.largestReference = std::max (result.largestReference, (double) std::abs (expected));
             ++result.samplesCompared;
         }
-
-        voice->elapsedMs = t + 1000.0f / rate;
     }
 
     return result;
@@ -118,35 +117,6 @@ Scenario editedKicks (std::string name, int first, const std::function<void (Sou
     return lanesOf (std::move (name), std::move (lanes), rate);
 }
 
-
-
-/** Every stage on: three drive stages, EQ, four bands, click and grit with their own shapes. */
-void everyStage (SourceSettings& p, int lane)
-{
-    const int styles[4][3] = { { 0, 3, 11 }, { 4, 5, 8 }, { 2, 9, 0 }, { 10, 1, 3 } };
-    setStage (p, 0, 0.6f + 0.1f * (float) lane, 65.0f, styles[lane][0]);
-    setStage (p, 1, 0.5f, 150.0f, styles[lane][1]);
-    setStage (p, 2, 0.35f, 400.0f, styles[lane][2]);
-    p[sp::eqGain] = lane % 2 == 0 ? 9.0f : -12.0f;
-    p[sp::eqFrequency] = 80.0f + 700.0f * (float) lane;
-    setBand (p, 0, 10.0f, 12.0f, 8.0f);
-    setBand (p, 1, 60.0f, -9.0f, 40.0f);
-    setBand (p, 2, 150.0f, 18.0f, 100.0f);
-    setBand (p, 3, 300.0f, -18.0f, 200.0f);
-    p[sp::clipCharacter] = (float) lane;
-    p[sp::clipCeiling] = 0.6f + 0.3f * (float) lane;
-    p[sp::clickTextureX] = -0.8f + 0.5f * (float) lane;
-    p[sp::clickTextureY] = 0.7f - 0.45f * (float) lane;
-    p[sp::clickStart] = 2.0f * (float) lane;
-    p[sp::clickCut] = 20.0f + 25.0f * (float) lane;
-    p[sp::clickTame] = 0.4f * (float) lane;
-    p[sp::gritTextureX] = -0.6f + 0.4f * (float) lane;
-    p[sp::gritTextureY] = 0.4f - 0.3f * (float) lane;
-    p[sp::gritDuration] = lane == 1 ? 0.0f : 200.0f + 250.0f * (float) lane;
-    p[sp::lowPass] = 2000.0f + 4000.0f * (float) lane;
-    p[sp::tailFade] = 20.0f + 30.0f * (float) lane;
-    p[sp::fadeCurve] = lane == 0 ? 1.0f : 0.5f * (float) lane + 0.25f;
-}
 class ReferenceRender : public testing::TestWithParam<bool>
 {
 protected:
@@ -368,8 +338,8 @@ TEST (ReferenceSingleSource, renderStaysWithinTolerance)
 
     for (const auto& c : cases)
     {
-        SourceVoiceState state;
-        startSourceState (state, c.settings, {});
+        SingleSource state;
+        startSingleSource (state, c.settings, {});
         test::reference::Source reference;
         test::reference::start (reference, c.settings, {});
 
@@ -389,11 +359,11 @@ TEST (ReferenceSingleSource, renderStaysWithinTolerance)
     }
 
     // Once the source has ended it returns 0 and leaves its state as it is.
-    SourceVoiceState state;
+    SingleSource state;
     const auto p = test::factorySettings (0);
-    startSourceState (state, p, {});
+    startSingleSource (state, p, {});
     renderSource (state, p, 1.0f, 48000.0f, 1.0f);
-    const auto before = state.noiseState;
+    const auto before = state.lane.noiseState[0];
     EXPECT_EQ (renderSource (state, p, sourceEnd (p), 48000.0f, 1.0f), 0.0f);
-    EXPECT_EQ (state.noiseState, before);
+    EXPECT_EQ (state.lane.noiseState[0], before);
 }

@@ -23,7 +23,7 @@ SourceSettings chainSource()
 /** One sample through the chain from fresh filter states. */
 float chainOnce (const SourceSettings& p, float x, float t, float sampleRate = test::transparentRate)
 {
-    SourceVoiceState s;
+    ChainState<float> s;
     return shapeChain (s, p, x, t, std::min (t / p[sp::duration], 1.0f), sampleRate);
 }
 
@@ -109,10 +109,10 @@ TEST (ShapingChain, onePoleLowPass)
     auto p = chainSource();
     p[sp::lowPass] = 1000.0f;
 
-    SourceVoiceState s;
+    ChainState<float> s;
     EXPECT_NEAR (shapeChain (s, p, 0.5f, 0.0f, 0.0f, 48000.0f), 0.06134712f, 1e-7f);
     EXPECT_NEAR (shapeChain (s, p, 0.5f, 0.02f, 0.0f, 48000.0f), 0.11516729f, 1e-7f);
-    EXPECT_NEAR (s.lowpassState, 0.11516729f, 1e-7f);
+    EXPECT_NEAR (s.lowpass, 0.11516729f, 1e-7f);
 }
 
 TEST (ShapingChain, eqAtZeroDecibelsLeavesTheLowPassedSignalUnchanged)
@@ -123,7 +123,7 @@ TEST (ShapingChain, eqAtZeroDecibelsLeavesTheLowPassedSignalUnchanged)
     a[sp::eqFrequency] = 35.0f;
     auto b = a;
     b[sp::eqFrequency] = 3000.0f;
-    SourceVoiceState sa, sb;
+    ChainState<float> sa, sb;
 
     for (int i = 0; i < 200; ++i)
     {
@@ -132,13 +132,13 @@ TEST (ShapingChain, eqAtZeroDecibelsLeavesTheLowPassedSignalUnchanged)
         const float ya = shapeChain (sa, a, x, t, 0.0f, 8000.0f);
         const float yb = shapeChain (sb, b, x, t, 0.0f, 8000.0f);
         ASSERT_EQ (ya, yb) << "sample " << i;
-        ASSERT_EQ (ya, sa.lowpassState) << "sample " << i;
+        ASSERT_EQ (ya, sa.lowpass) << "sample " << i;
     }
 
     // With a gain the same two frequencies differ.
     a[sp::eqGain] = 3.0f;
     b[sp::eqGain] = 3.0f;
-    SourceVoiceState sc, sd;
+    ChainState<float> sc, sd;
     bool differs = false;
 
     for (int i = 0; i < 200; ++i)
@@ -166,7 +166,7 @@ TEST (ShapingChain, eqCoefficientStopsAtTwelveHundredthsOfTheRate)
     auto below = p;
     below[sp::eqFrequency] = 5000.0f;
 
-    SourceVoiceState s1, s2, s3;
+    ChainState<float> s1, s2, s3;
     bool belowDiffers = false;
 
     for (int i = 0; i < 100; ++i)
@@ -281,8 +281,8 @@ TEST (ShapingChain, aSourceNeverExceedsItsCeiling)
     setStage (p, 2, 1.0f, 1500.0f, stepsStyle);
     p[sp::pointGain] = 18.0f;
 
-    SourceVoiceState s;
-    startSourceState (s, p, {});
+    SingleSource s;
+    startSingleSource (s, p, {});
     float largest = 0.0f;
 
     for (int i = 0; i < 3440; ++i)

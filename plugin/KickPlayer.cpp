@@ -51,11 +51,10 @@ void KickPlayer::renderStretch (float* const* channels, int numChannels, int sta
         const int n = std::min (numSamples, maxStretch);
         std::fill (mix, mix + n, 0.0f);
 
-        // Voices add into the mix one after the other, as a per-sample sum of voices 0 … 11 would.
+        // Voices add into the mix one after the other, as a per-sample sum of voices
+        // 0 … 11 would; a silent voice returns at once.
         for (auto& voice : voices)
-            if (voice.isSounding())
-                for (int k = 0; k < n; ++k)
-                    mix[k] += voiceSample (voice, globals, sampleRate, mask, returnBlend);
+            renderVoice (voice, globals, sampleRate, mask, returnBlend, mix, n);
 
         for (int k = 0; k < n; ++k)
             mix[k] = std::clamp (mix[k], -1.0f, 1.0f);

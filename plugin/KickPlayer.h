@@ -44,7 +44,7 @@ private:
     friend struct KickPlayerProbe; // tests read the voice pool between blocks
 
     /** The voices are rendered this many samples at a time at most. */
-    static constexpr int maxStretch = 256;
+    static constexpr int maxStretch = 512;
 
     void startNote (int note, float velocity, int code, const ombrel::GlobalSettings& globals) noexcept;
     void renderStretch (float* const* channels, int numChannels, int start, int numSamples, const ombrel::GlobalSettings& globals,

@@ -70,10 +70,8 @@ juce::AudioBuffer<float> renderVuru (const KickModel& model, int target, int pre
     auto voice = std::make_unique<VuruVoice>();
     setup->startOn (*voice);
 
-    auto* out = result.getWritePointer (0);
-
-    for (int j = 0; j < numSamples; ++j)
-        out[j] = voiceSample (*voice, globals, offlineSampleRate, mask, blend);
+    result.clear();
+    renderVoice (*voice, globals, offlineSampleRate, mask, blend, result.getWritePointer (0), numSamples);
 
     return result;
 }

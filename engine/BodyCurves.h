@@ -22,19 +22,24 @@ inline V glideHz (V timeMs, V pitchFallMs, V glideSpanHz, V fundamentalHz) noexc
     return unfused (accurateExp (-timeMs / pitchFallMs) * glideSpanHz) + fundamentalHz;
 }
 
-/** The default pitch curve: Fundamental 51 Hz, Start pitch 420 Hz, Pitch fall 23 ms. */
-inline bool hasDefaultPitchCurve (const SourceSettings& p) noexcept
+/** The default pitch curve, 51 Hz + 369 Hz × e^(−t / 23 ms) (Fundamental 51 Hz,
+    Start pitch 420 Hz, Pitch fall 23 ms), computed exactly as a source's glide.
+*/
+template <typename V>
+inline V defaultGlideHz (V timeMs) noexcept
 {
-    return p[sp::fundamental] == 51.0f && p[sp::startPitch] == 420.0f && p[sp::pitchFall] == 23.0f;
+    return glideHz (timeMs, V (23.0f), V (369.0f), V (51.0f));
 }
 
 /** The WAV body's playback-speed ratio at t ms for a source whose glide is
-    `sourceGlideHz`: 1 under the default pitch curve, otherwise the source's
-    curve divided by the default one (51 Hz + 369 Hz × e^(−t / 23 ms)).
+    `sourceGlideHz`: the source's pitch curve divided by the default one. Both
+    come from the same exponential, so a source on the default curve gets
+    exactly 1: its WAV plays at its own speed.
 */
-inline float wavRate (float sourceGlideHz, float timeMs, bool defaultPitchCurve) noexcept
+template <typename V>
+inline V wavRate (V sourceGlideHz, V timeMs) noexcept
 {
-    return defaultPitchCurve ? 1.0f : sourceGlideHz / (fastExp (-timeMs / 23.0f) * 369.0f + 51.0f);
+    return sourceGlideHz / defaultGlideHz (timeMs);
 }
 
 /** A ramp raised to its lane's fade curve. A ramp at exactly 1 stays 1, and a

@@ -135,12 +135,11 @@ namespace
     }
 
     /** The WAV bodies: linear interpolation at the read position, which then
-        moves on by the pitch curve's ratio to the default curve. Silent past the
-        last sample.
+        moves on by `rate` (the pitch curve's ratio to the default curve) times
+        the pitch multiplier. Silent past the last sample.
     */
     template <typename V>
-    inline V wavBodies (SourceLanes<V>& L, const SourceVoiceState* states, V body, float t, V glide, V mult,
-                        float sampleRate) noexcept
+    inline V wavBodies (SourceLanes<V>& L, const SourceVoiceState* states, V body, V rate, V mult, float sampleRate) noexcept
     {
         return perLane (body,
                         [&] (int lane, float sine)
@@ -160,8 +159,7 @@ namespace
                             const float s1 = wave.samples[std::min (i + 1, n - 1)];
                             const float b = s0 + (s1 - s0) * (float) (pos - (double) i);
 
-                            const float rate = wavRate (laneOf (glide, lane), t, L.wavAtOwnSpeed[lane]);
-                            pos += (double) (rate * laneOf (mult, lane) * wave.sampleRate / sampleRate);
+                            pos += (double) (laneOf (rate, lane) * laneOf (mult, lane) * wave.sampleRate / sampleRate);
                             return b;
                         });
     }
@@ -214,7 +212,6 @@ void prepareSourceLanes (SourceLanes<V>& L, const SourceSettings* settings, cons
 
         active[lane] = lane < count;
         bodyFadeOn[lane] = body.endMs > body.durationMs;
-        L.wavAtOwnSpeed[lane] = hasDefaultPitchCurve (p);
 
         if (active[lane])
         {
@@ -328,7 +325,7 @@ static inline void renderBlock (SourceLanes<V>& L, const SourceVoiceState* state
 
     if (L.anyWav)
         for (int k = 0; k < n; ++k)
-            x[k] = wavBodies (L, states, x[k], times[k], glide[k], mult[k], sampleRate);
+            x[k] = wavBodies (L, states, x[k], wavRate (glide[k], t[k]), mult[k], sampleRate);
 
     if (L.anyBodyPoints)
         for (int k = 0; k < n; ++k)

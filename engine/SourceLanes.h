@@ -70,7 +70,6 @@ struct SourceLanes
     float pitchFactor = 1.0f;
     int count = 0;
     bool anyWav = false, anyPitchPoints = false, anyBodyPoints = false, anyFadeCurve = false;
-    bool wavAtOwnSpeed[lanes] {}; // default pitch curve: the WAV plays at its own rate
 
     // Running state.
     V phase{};

@@ -1,3 +1,4 @@
+#include "BodyCurves.h"
 #include "engine/EngineFixtures.h"
 
 #include <gtest/gtest.h>
@@ -285,6 +286,56 @@ TEST (WavBody, ReadPositionMovesOnByTheRatioOfPitchCurves)
         }
 
         EXPECT_LE (largest, c.tolerance) << c.what;
+    }
+}
+
+TEST (WavBody, EqualPitchCurvesGiveARateOfExactlyOne)
+{
+    // A source on the default curve plays its WAV at its own speed at every
+    // time a voice's clock reaches (two seconds at 48 and 44.1 kHz, including
+    // times such as 1.875 ms where a different exponential for the default
+    // curve is off by an ulp), and at a few round times.
+    for (float rate : { 48000.0f, 44100.0f })
+    {
+        float t = 0.0f;
+
+        for (int n = 0; n < (int) (2.0f * rate); ++n)
+        {
+            ASSERT_EQ (wavRate (glideHz (t, 23.0f, 369.0f, 51.0f), t), 1.0f) << t << " ms at " << rate << " Hz";
+            t = t + 1000.0f / rate;
+        }
+    }
+
+    for (float t : { 0.0f, 1.875f, 2.5f, 5.5f, 7.1875f, 23.0f, 100.0f, 430.0f, 5000.0f })
+        EXPECT_EQ (wavRate (glideHz (t, 23.0f, 369.0f, 51.0f), t), 1.0f) << t << " ms";
+}
+
+TEST (WavBody, ChangedPitchCurvesGiveTheRatioOfTheCurves)
+{
+    struct Case
+    {
+        float fundamentalHz, startPitchHz, pitchFallMs;
+    };
+
+    const Case cases[] = {
+        { 102.0f, 840.0f, 23.0f }, // twice the default: 2 throughout
+        { 51.0f, 420.0f, 46.0f },  // slower fall
+        { 51.0f, 200.0f, 23.0f },  // lower start
+        { 30.0f, 1500.0f, 9.0f },
+        { 51.0f, std::nextafter (420.0f, 500.0f), 23.0f }, // an ulp off the default: 1 within an ulp or two
+    };
+
+    for (const auto& c : cases)
+    {
+        for (float t : { 0.0f, 1.875f, 10.0f, 23.0f, 60.0f, 230.0f, 1000.0f })
+        {
+            const double expected =
+                (c.fundamentalHz + (c.startPitchHz - c.fundamentalHz) * std::exp (-(double) t / c.pitchFallMs))
+                / (51.0 + 369.0 * std::exp (-(double) t / 23.0));
+            const float rate = wavRate (glideHz (t, c.pitchFallMs, c.startPitchHz - c.fundamentalHz, c.fundamentalHz), t);
+            EXPECT_NEAR (rate, expected, 3e-7 * expected)
+                << c.fundamentalHz << " / " << c.startPitchHz << " / " << c.pitchFallMs << " at " << t << " ms";
+        }
     }
 }
 

@@ -328,3 +328,66 @@ TEST (LaneBuilds, portableLanesEqualTheOneLaneRenderBitForBit)
 {
     expectEveryLaneEqualsOneLane<PortableFloat4>();
 }
+
+namespace
+{
+/** Four WAV lanes on the default pitch curve (each with other click, grit and
+    chain settings), WAV and render at one power-of-two rate: the read
+    positions must advance by exactly one sample per sample.
+*/
+template <typename V>
+void expectDefaultCurveWavsAtTheirOwnSpeed (int firstLane = 0)
+{
+    constexpr float rate = 32768.0f;
+    constexpr int lanes = laneCount<V>;
+    SourceSettings settings[lanes];
+    WaveSamplePtr samples[lanes];
+    SourceVoiceState states[lanes];
+
+    for (int lane = 0; lane < lanes; ++lane)
+    {
+        settings[lane] = test::factorySettings (0); // 51 Hz, 420 Hz, 23 ms
+        everyStage (settings[lane], firstLane + lane);
+        samples[lane] = test::constantWave (0.5f, 40000, rate);
+        startSourceState (states[lane], settings[lane], samples[lane]);
+    }
+
+    auto render = std::make_unique<SourceLanes<V>>();
+    prepareSourceLanes (*render, settings, states, lanes, rate, 1.0f);
+    float t = 0.0f;
+
+    for (int block = 0; block < 800; ++block)
+    {
+        float times[maxBlockSamples];
+        V out[maxBlockSamples];
+
+        for (auto& time : times)
+        {
+            time = t;
+            t = t + 1000.0f / rate;
+        }
+
+        renderSourceBlock (*render, states, times, maxBlockSamples, rate, out);
+
+        for (int lane = 0; lane < lanes; ++lane)
+            ASSERT_EQ (render->samplePos[lane], (double) ((block + 1) * maxBlockSamples))
+                << "lane " << firstLane + lane << " at " << t << " ms";
+    }
+}
+} // namespace
+
+TEST (LaneBuilds, aWavOnTheDefaultPitchCurvePlaysAtItsOwnSpeedInEveryBuild)
+{
+    for (int lane = 0; lane < 4; ++lane)
+        expectDefaultCurveWavsAtTheirOwnSpeed<float> (lane);
+
+    expectDefaultCurveWavsAtTheirOwnSpeed<PortableFloat4>();
+
+    {
+        const BaselineBuild baseline;
+        expectDefaultCurveWavsAtTheirOwnSpeed<Float4>();
+    }
+
+    if (wideMathAvailable())
+        expectDefaultCurveWavsAtTheirOwnSpeed<Float4>();
+}

@@ -1,5 +1,7 @@
 #include "ParameterTable.h"
 
+#include <cmath>
+
 namespace ombrel
 {
 namespace
@@ -115,12 +117,67 @@ const juce::StringArray& driveStyleNames()
     return names;
 }
 
+float snapToParameterGrid (float start, float end, float value) noexcept
+{
+    // Worked out in double: the framework's float arithmetic puts a fresh 250 ms at
+    // 250.0000152587891 and 420 Hz at 420.00003. The grid value is the start (itself
+    // on the grid) plus a whole number of steps, and the float kept is the one
+    // nearest to it.
+    constexpr double stepsPerUnit = 1000.0; // the 0.001 grid
+    const double steps = std::floor (((double) value - (double) start) * stepsPerUnit + 0.5);
+    const auto snapped = (float) ((std::round ((double) start * stepsPerUnit) + steps) / stepsPerUnit);
+    return (snapped <= start || end <= start) ? start : (snapped >= end ? end : snapped);
+}
+
 juce::NormalisableRange<float> parameterRange (const ParameterSpec& spec)
 {
-    juce::NormalisableRange<float> range{ spec.minimum, spec.maximum, parameterInterval };
+    // The mapping to and from 0 … 1 is worked out in double as well: in float, a fresh
+    // 9700 Hz came back from the normalised default a whole grid step away.
+    const double skew =
+        spec.skewCentre != 0.0f
+            ? std::log (0.5) / std::log (((double) spec.skewCentre - spec.minimum) / ((double) spec.maximum - spec.minimum))
+            : 1.0;
+
+    auto from0to1 = [skew] (float start, float end, float proportion)
+    {
+        double p = juce::jlimit (0.0, 1.0, (double) proportion);
+
+        if (skew != 1.0 && p > 0.0)
+            p = std::exp (std::log (p) / skew);
+
+        return (float) ((double) start + ((double) end - start) * p);
+    };
+
+    // A normalised value is a float: of the few floats around the exact proportion,
+    // the one that converts back to the same grid value is taken, so that a value on
+    // the grid survives the round trip whenever a float can carry it.
+    auto to0to1 = [skew, from0to1] (float start, float end, float value)
+    {
+        const double exact = juce::jlimit (0.0, 1.0, ((double) value - start) / ((double) end - start));
+        const auto nearest = (float) (skew != 1.0 ? std::pow (exact, skew) : exact);
+        const float wanted = snapToParameterGrid (start, end, value);
+
+        for (int step = 0; step <= 3; ++step)
+            for (const float direction : { 1.0f, -1.0f })
+            {
+                float p = nearest;
+
+                for (int k = 0; k < step; ++k)
+                    p = std::nextafter (p, direction * 2.0f);
+
+                if (p >= 0.0f && p <= 1.0f && snapToParameterGrid (start, end, from0to1 (start, end, p)) == wanted)
+                    return p;
+            }
+
+        return nearest;
+    };
+
+    juce::NormalisableRange<float> range{ spec.minimum, spec.maximum, from0to1, to0to1,
+                                          [] (float start, float end, float v) { return snapToParameterGrid (start, end, v); } };
+    range.interval = parameterInterval; // what hosts and sliders count steps by
 
     if (spec.skewCentre != 0.0f)
-        range.setSkewForCentre (spec.skewCentre);
+        range.setSkewForCentre (spec.skewCentre); // for readers of the skew; the mapping above uses the same one
 
     return range;
 }

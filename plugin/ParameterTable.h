@@ -56,6 +56,11 @@ namespace ParameterIds
 const juce::StringArray& clipCharacterNames();
 const juce::StringArray& driveStyleNames();
 
+/** A value snapped to the 0.001 grid of a range starting on the grid, and limited to
+    the range: the float nearest the grid value (250 stays exactly 250).
+*/
+float snapToParameterGrid (float start, float end, float value) noexcept;
+
 /** The range a continuous catalogue row gets: its grid and skew. */
 juce::NormalisableRange<float> parameterRange (const ParameterSpec& spec);
 

@@ -1,85 +1,22 @@
 #pragma once
 
 #include "SourceParameters.h"
+#include "presets/FactoryPresets.h"
+#include "presets/ParameterCatalogue.h"
 
 #include <cstddef>
 
 namespace ombrel::test
 {
-/** The eight values a factory kick sets, in the order of the parameters
-    0, 1, 2, 3, 4, 5, 7 and 9.
+/** Every parameter at its ordinary default from the catalogue; the eight values a
+    factory kick sets are 0.
 */
-struct FactoryKick
-{
-    const char* name;
-    float values[8];
-};
-
-// clang-format off
-inline constexpr FactoryKick factoryKicks[16] = {
-    { "Deep Current",  { 51.0f, 420.0f,  23.0f, 430.0f,  0.27f, 0.22f, 0.07f, 0.23f } },
-    { "Short Circuit", { 59.0f, 730.0f,  10.0f, 250.0f,  0.23f, 0.42f, 0.13f, 0.37f } },
-    { "Low Tide",      { 38.0f, 180.0f,  47.0f, 920.0f,  0.43f, 0.07f, 0.02f, 0.08f } },
-    { "Dry Concrete",  { 56.0f, 950.0f,  8.0f,  180.0f,  0.19f, 0.55f, 0.15f, 0.5f  } },
-    { "Soft Pressure", { 45.0f, 210.0f,  35.0f, 580.0f,  0.31f, 0.12f, 0.03f, 0.15f } },
-    { "Warehouse",     { 49.0f, 650.0f,  31.0f, 510.0f,  0.38f, 0.37f, 0.22f, 0.76f } },
-    { "Round Pulse",   { 65.0f, 330.0f,  16.0f, 340.0f,  0.28f, 0.17f, 0.04f, 0.22f } },
-    { "Glass Edge",    { 54.0f, 1180.0f, 12.0f, 300.0f,  0.23f, 0.65f, 0.21f, 0.55f } },
-    { "Night Ferry",   { 40.0f, 198.0f,  29.0f, 850.0f,  0.48f, 0.16f, 0.05f, 0.21f } },
-    { "Copper Drum",   { 60.0f, 530.0f,  19.0f, 325.0f,  0.19f, 0.34f, 0.18f, 0.37f } },
-    { "Loose Gravel",  { 48.0f, 910.0f,  24.0f, 450.0f,  0.27f, 0.38f, 0.37f, 0.71f } },
-    { "Blue Room",     { 55.0f, 245.0f,  31.0f, 390.0f,  0.33f, 0.1f,  0.03f, 0.11f } },
-    { "Small Hours",   { 43.0f, 149.0f,  26.0f, 670.0f,  0.32f, 0.05f, 0.05f, 0.13f } },
-    { "Dune",          { 63.0f, 570.0f,  6.0f,  125.0f,  0.29f, 0.21f, 0.14f, 0.34f } },
-    { "Bolt Cutter",   { 46.0f, 1140.0f, 28.0f, 570.0f,  0.25f, 0.61f, 0.16f, 0.83f } },
-    { "Long Arc",      { 36.0f, 280.0f,  45.0f, 1280.0f, 0.45f, 0.11f, 0.06f, 0.2f  } },
-};
-// clang-format on
-
-/** Every parameter at its ordinary default; the eight values a kick sets are 0. */
 inline SourceSettings ordinarySettings()
 {
-    SourceSettings p{};
-    p[sp::clickColour] = 2900.0f;
-    p[sp::gritColour] = 0.48f;
-    p[sp::driveDecay] = 65.0f;
-    p[sp::lowPass] = 9700.0f;
-    p[sp::eqFrequency] = 110.0f;
-    p[sp::eqGain] = 0.0f;
-    p[sp::clipCeiling] = 1.2f;
-    p[sp::clipCharacter] = 0.0f;
-    p[sp::driveDecay2] = 90.0f;
-    p[sp::driveDecay3] = 40.0f;
-    p[sp::clickCut] = 100.0f;
-    p[sp::gritFade] = 0.55f;
+    SourceSettings p {};
 
-    for (int band = 0; band < 4; ++band)
-    {
-        const int base = band == 0 ? (int) sp::gainPointTime : (int) sp::gainPointTime2 + (band - 1) * 3;
-        p[(size_t) base] = 70.0f;
-        p[(size_t) base + 1] = 0.0f;
-        p[(size_t) base + 2] = 24.0f;
-    }
-
-    for (int base : { (int) sp::pitchEnvelope, (int) sp::amplitudeEnvelope, (int) sp::driveEnvelope })
-    {
-        for (int i = 0; i < 5; ++i)
-            p[(size_t) (base + i)] = 1.0f;
-
-        p[(size_t) (base + 5)] = 0.06f;
-        p[(size_t) (base + 6)] = 0.22f;
-        p[(size_t) (base + 7)] = 0.55f;
-    }
-
-    p[sp::tailFade] = 8.0f;
-    p[sp::fadeCurve] = 1.0f;
-    p[sp::wavDuration] = 400.0f;
-
-    for (int n = 0; n < 8; ++n)
-    {
-        p[(size_t) (sp::pitchPointTime1 + n)] = -1.0f;
-        p[(size_t) (sp::bodyPointTime1 + n)] = -1.0f;
-    }
+    for (int i = 0; i < numSourceParameters; ++i)
+        p[(size_t) i] = presetValuePosition (i) >= 0 ? 0.0f : sourceParameterSpec (i).defaultValue;
 
     return p;
 }
@@ -89,13 +26,7 @@ inline SourceSettings ordinarySettings()
 */
 inline SourceSettings factorySettings (int row)
 {
-    auto p = ordinarySettings();
-    const int presetIndices[8] = { 0, 1, 2, 3, 4, 5, 7, 9 };
-
-    for (int k = 0; k < 8; ++k)
-        p[(size_t) presetIndices[k]] = factoryKicks[row].values[k];
-
-    return p;
+    return presetSettings (row);
 }
 
 /** Drive stage `stage` (0 … 2): its amount, decay and style. */

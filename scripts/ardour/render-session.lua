@@ -24,7 +24,7 @@ end
 
 if AudioEngine:set_backend ("None (Dummy)", "", "") == nil then fail ("no Dummy backend") end
 
-local s
+local s, track
 if reopen then
 	s = load_session (dir .. "/session", "vuru")
 	if not s then fail ("could not open the saved session") end
@@ -40,7 +40,7 @@ else
 	                                 true, info, nil, nil, 1, "Kick",
 	                                 ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true, false)
 	if tracks:size () ~= 1 then fail ("could not add a MIDI track with the instrument") end
-	local track = tracks:front ()
+	track = tracks:front ()
 
 	if preset ~= "" then
 		local plugin = track:the_instrument ():to_insert ():plugin (0)
@@ -55,7 +55,7 @@ else
 	track:add_processor_by_index (sequence, 0, nil, true)
 end
 
-local track = s:route_by_name ("Kick")
+track = s:route_by_name ("Kick")
 if track:isnil () then fail ("the session has no track Kick") end
 
 local names = {}
@@ -68,6 +68,13 @@ while true do
 end
 print ("processors: " .. table.concat (names, ", "))
 
+-- Saved before the export: ardour7-lua with this plug-in now and then finds its heap
+-- corrupted when it saves after an export.
+if not reopen then
+	s:save_state ("", false, false, false, false, false)
+	print ("saved")
+end
+
 local export = s:simple_export ()
 export:set_folder (dir)
 export:set_name ("ardour-render")
@@ -77,8 +84,10 @@ if not export:check_outputs () then fail ("the master bus has no outputs to expo
 if not export:run_export () then fail ("the export failed") end
 print ("exported")
 
-if not reopen then
-	s:save_state ("", false, false, false, false, false)
-end
+-- Routes held by Lua when the session closes would be destroyed later, by the garbage
+-- collector, after the session they refer to: drop every reference first.
+track = nil
+export = nil
+collectgarbage ()
 close_session ()
 print ("closed")

@@ -87,6 +87,12 @@ add_library(vuru_shared INTERFACE)
 target_include_directories(vuru_shared INTERFACE $<TARGET_PROPERTY:OmbrelVuru,INCLUDE_DIRECTORIES>)
 target_link_libraries(vuru_shared INTERFACE OmbrelVuru)
 
+# The host tests read the LV2 bundle's description when the build makes one.
+if(TARGET OmbrelVuru_LV2)
+    target_compile_definitions(vuru_shared INTERFACE
+        VURU_LV2_BUNDLE="${CMAKE_BINARY_DIR}/OmbrelVuru_artefacts/$<CONFIG>/LV2/Ombrel Vuru.lv2")
+endif()
+
 # Under AddressSanitizer the plug-in library cannot be linked with --no-undefined (the
 # sanitizer runtime lives in the executable that loads it). Such builds are for the
 # tests and the fuzz targets; the bundle and the app are built on request only.

@@ -12,6 +12,14 @@
 
 namespace
 {
+#ifdef VURU_LV2_BUNDLE
+constexpr bool lv2Built = true;
+const juce::File lv2Bundle (VURU_LV2_BUNDLE);
+#else
+constexpr bool lv2Built = false;
+const juce::File lv2Bundle;
+#endif
+
 const juce::String pluginUri = "urn:ombrel:vuru";
 const juce::String lv2 = "http://lv2plug.in/ns/lv2core#";
 const juce::String rdfType = "http://www.w3.org/1999/02/22-rdf-syntax-ns#type";
@@ -82,9 +90,10 @@ protected:
 
     static void SetUpTestSuite()
     {
-        // The bundle sits beside the VST3 bundle in the plug-in's artefacts folder.
-        const auto bundle =
-            juce::File (VURU_VST3_BUNDLE).getParentDirectory().getSiblingFile ("LV2").getChildFile ("Ombrel Vuru.lv2");
+        if (! lv2Built)
+            return;
+
+        const auto& bundle = lv2Bundle;
 
         if (! bundle.isDirectory())
         {
@@ -126,7 +135,13 @@ protected:
         }
     }
 
-    void SetUp() override { ASSERT_TRUE (failure.isEmpty()) << failure; }
+    void SetUp() override
+    {
+        if (! lv2Built)
+            GTEST_SKIP() << "this build makes no LV2 (VURU_BUILD_LV2 is off)";
+
+        ASSERT_TRUE (failure.isEmpty()) << failure;
+    }
 
     /** Objects of every triple with this subject and predicate, in document order. */
     static juce::StringArray objects (const juce::String& subject, const juce::String& predicate)

@@ -4,7 +4,7 @@
 The bundle is installed into a scratch home's ~/.lv2, where hosts look for it. Then:
 - lilv's lv2ls lists its URI, lv2info shows its name, class and ports, and the
   description lilv reads holds the 444 parameters; sord_validate finds nothing wrong
-  in it against the LV2 schemas beyond two known quirks of the framework's writer;
+  in it against the LV2 schemas beyond the known quirks of the framework's writer;
 - Ardour 7, headless, plays the shared note sequence through the LV2 and exports a
   WAV that must equal vuru-host's VST3 render of the same notes within 1e-6;
 - state: a chunk saved by the VST3 (an edited parameter and an imported WAV) reaches
@@ -20,6 +20,7 @@ Ends with a line "lv2: N passed, N failed" and exits non-zero on any failure.
 
 import argparse
 import array
+import base64
 import math
 import os
 import re
@@ -83,12 +84,12 @@ def ardour_render(work, **settings):
                    VURU_ARDOUR_RATE=str(RATE), VURU_ARDOUR_FORMAT="LV2", VURU_ARDOUR_PLUGIN=URI)
     lua_env.update(settings)
     script = os.path.join(config.scripts, "render-session.lua")
-    saved = os.path.join(work, "session-before-run")
+    backup = os.path.join(work, "session-before-run")
     reopen = settings.get("VURU_ARDOUR_REOPEN") == "1"
 
     if reopen:
         # A failed attempt must not leave a session that the next one reads.
-        shutil.copytree(os.path.join(work, "session"), saved)
+        shutil.copytree(os.path.join(work, "session"), backup)
 
     def exported_wavs():
         return [os.path.join(work, f) for f in os.listdir(work) if f.endswith(".wav")]
@@ -98,7 +99,7 @@ def ardour_render(work, **settings):
             os.remove(wav)
         if reopen:
             shutil.rmtree(os.path.join(work, "session"))
-            shutil.copytree(saved, os.path.join(work, "session"))
+            shutil.copytree(backup, os.path.join(work, "session"))
         elif os.path.exists(os.path.join(work, "session")):
             shutil.rmtree(os.path.join(work, "session"))
 
@@ -239,8 +240,6 @@ def with_plugin_chunk(host_state, chunk):
 
 def kick_wav_element():
     """A 0.3 s decaying 70 Hz tone as a WAV_A element: Base64 of little-endian floats."""
-    import base64
-
     frames = int(0.3 * RATE)
     tone = array.array("f", (0.8 * math.exp(-t / (0.08 * RATE)) * math.sin(2 * math.pi * 70 * t / RATE)
                              for t in range(frames)))
@@ -448,6 +447,8 @@ class State(unittest.TestCase):
 
     def test_ardour_loaded_the_state_into_the_lv2(self):
         self.assertIn(f"loaded preset {URI}:check-state", self.first_log)
+        self.assertEqual(self.first[:2], (RATE, 2))
+        self.assertEqual(len(self.first[2]), len(self.host[2]))
         self.assertLessEqual(largest_difference(self.first, self.host), TOLERANCE)
 
     def test_a_fresh_session_restores_the_same_render(self):

@@ -1,9 +1,26 @@
 # The plug-in: one shared-code library (our sources plus the JUCE modules, compiled
 # once) that the VST3, the standalone app, the tests and the benchmarks all link.
 
+# LV2 for Linux hosts. Not in the Windows build, nor in the sanitizer builds, which
+# never build the plug-in bundles.
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND VURU_SANITIZE STREQUAL "")
+    set(vuru_lv2_default ON)
+else()
+    set(vuru_lv2_default OFF)
+endif()
+option(VURU_BUILD_LV2 "Build the LV2 plug-in beside the VST3 (Linux)" ${vuru_lv2_default})
+
+# The LV2 URI names the plug-in in every LV2 host's sessions and presets: it never
+# changes once released. JUCE warns about URIs that are not web addresses; a URN is as
+# valid an LV2 URI and points at no web site we would have to keep.
+set(vuru_lv2_uri "urn:ombrel:vuru")
+
 set(vuru_formats VST3)
 if(VURU_BUILD_STANDALONE)
     list(APPEND vuru_formats Standalone)
+endif()
+if(VURU_BUILD_LV2)
+    list(APPEND vuru_formats LV2)
 endif()
 
 juce_add_plugin(OmbrelVuru
@@ -18,8 +35,16 @@ juce_add_plugin(OmbrelVuru
     IS_MIDI_EFFECT FALSE
     EDITOR_WANTS_KEYBOARD_FOCUS TRUE
     VST3_CATEGORIES Instrument Drum
+    LV2URI ${vuru_lv2_uri}
     COPY_PLUGIN_AFTER_BUILD FALSE
     FORMATS ${vuru_formats})
+
+# Debian's JUCE defines a missing LV2 URI as the plug-in's name in a header that its LV2
+# wrapper reads before the generated JuceLV2Defines.h, so the wrapper would never see
+# ours: the wrapper target gets it on the command line.
+if(TARGET OmbrelVuru_LV2)
+    target_compile_definitions(OmbrelVuru_LV2 PRIVATE JucePlugin_LV2URI="${vuru_lv2_uri}")
+endif()
 
 # Each subsystem folder adds its own sources to the shared code.
 foreach(subsystem common plugin wav theme editor)
@@ -65,6 +90,12 @@ endif()
 add_library(vuru_shared INTERFACE)
 target_include_directories(vuru_shared INTERFACE $<TARGET_PROPERTY:OmbrelVuru,INCLUDE_DIRECTORIES>)
 target_link_libraries(vuru_shared INTERFACE OmbrelVuru)
+
+# The host tests read the LV2 bundle's description when the build makes one.
+if(TARGET OmbrelVuru_LV2)
+    target_compile_definitions(vuru_shared INTERFACE
+        VURU_LV2_BUNDLE="${CMAKE_BINARY_DIR}/OmbrelVuru_artefacts/$<CONFIG>/LV2/Ombrel Vuru.lv2")
+endif()
 
 # Under AddressSanitizer the plug-in library cannot be linked with --no-undefined (the
 # sanitizer runtime lives in the executable that loads it). Such builds are for the

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs everything the build and the tests need on Debian 12 (bookworm).
-# With --test, also what the sanitizer, fuzz and DAW checks need; with --windows, also
+# With --test, also what the sanitizer, fuzz, DAW and LV2 checks need; with --windows, also
 # what the Windows cross build and its Wine test need.
 set -euo pipefail
 
@@ -8,12 +8,12 @@ packages=(
     build-essential g++ cmake pkg-config ccache git
     juce-modules-source
     libgtest-dev libgmock-dev libbenchmark-dev
-    sox xvfb xauth
+    sox xvfb xauth serdi
 )
 
 for option in "$@"; do
     case "$option" in
-        --test) packages+=(clang libclang-rt-14-dev ardour) ;;
+        --test) packages+=(clang libclang-rt-14-dev ardour lilv-utils sordi lv2-dev) ;;
         --windows) packages+=(g++-mingw-w64-x86-64 libz-mingw-w64-dev wine wine64 dpkg-dev xz-utils) ;;
         *) echo "unknown option: $option" >&2; exit 2 ;;
     esac

@@ -13,10 +13,12 @@ host="$build/bin/vuru-host"
 rate=48000
 seconds=2
 samples=$((rate * seconds))
-# POSITION:NOTE:VELOCITY; two kicks overlap, one is soft.
-notes=(4800:36:127 19200:43:100 33600:36:60 48000:48:127 52000:30:90)
+# POSITION:NOTE:VELOCITY, shared with the LV2 check.
+mapfile -t notes < <(grep -v '^#' scripts/ardour/notes.txt)
 
 fail() { echo "test-ardour: FAILED: $*" >&2; exit 1; }
+
+[ ${#notes[@]} -gt 0 ] || fail "no notes in scripts/ardour/notes.txt"
 
 [ -d "$bundle" ] || fail "no bundle at $bundle"
 [ -x "$host" ] || fail "no host tool at $host"

@@ -10,8 +10,10 @@ step scripts/install-deps.sh --test
 step scripts/build.sh
 step ctest --test-dir build --no-tests=error --output-on-failure -j"${VURU_JOBS:-$(nproc)}"
 
-# The built bundle in a real DAW (Ardour 7, headless).
+# The built bundles in a real DAW (Ardour 7, headless); the LV2 also through
+# Debian's LV2 tools.
 step scripts/test-ardour.sh build
+step scripts/test-lv2.sh build
 
 # The suite under ASan + UBSan and the concurrency test under TSan, then a short
 # run of every fuzz target.

@@ -1,11 +1,21 @@
--- Run by ardour7-lua from scripts/test-ardour.sh: a session on the "None (Dummy)"
--- backend with one MIDI track playing Ombrel Vuru, fed by the note sequence,
--- exported offline as a 32-bit float WAV.
+-- Run by ardour7-lua from scripts/test-ardour.sh and tests/host/lv2_checks.py: a
+-- session on the "None (Dummy)" backend with one MIDI track playing Ombrel Vuru, fed
+-- by the note sequence, exported offline as a 32-bit float WAV, then saved.
+--
+-- VURU_ARDOUR_FORMAT    plug-in format, VST3 (default) or LV2
+-- VURU_ARDOUR_PLUGIN    the plug-in's name or unique ID (its URI for LV2) [Ombrel Vuru]
+-- VURU_ARDOUR_PRESET    label of a plug-in preset to load before playing (optional)
+-- VURU_ARDOUR_REOPEN    1: open the session saved by an earlier run instead, and
+--                       export it without saving it again
 io.stdout:setvbuf ("no")
 
 local dir = os.getenv ("VURU_ARDOUR_DIR")
 local samples = tonumber (os.getenv ("VURU_ARDOUR_SAMPLES"))
 local rate = tonumber (os.getenv ("VURU_ARDOUR_RATE"))
+local format = os.getenv ("VURU_ARDOUR_FORMAT") or "VST3"
+local plugin_id = os.getenv ("VURU_ARDOUR_PLUGIN") or "Ombrel Vuru"
+local preset = os.getenv ("VURU_ARDOUR_PRESET") or ""
+local reopen = os.getenv ("VURU_ARDOUR_REOPEN") == "1"
 
 local function fail (message)
 	print ("FAILED: " .. message)
@@ -14,22 +24,39 @@ end
 
 if AudioEngine:set_backend ("None (Dummy)", "", "") == nil then fail ("no Dummy backend") end
 
-local s = create_session (dir .. "/session", "vuru", rate)
-if not s then fail ("could not create a session") end
+local s, track
+if reopen then
+	s = load_session (dir .. "/session", "vuru")
+	if not s then fail ("could not open the saved session") end
+else
+	s = create_session (dir .. "/session", "vuru", rate)
+	if not s then fail ("could not create a session") end
 
-local info = ARDOUR.LuaAPI.new_plugin_info ("Ombrel Vuru", ARDOUR.PluginType.VST3)
-if info:isnil () then fail ("Ardour does not list Ombrel Vuru as a VST3") end
+	local info = ARDOUR.LuaAPI.new_plugin_info (plugin_id, ARDOUR.PluginType[format])
+	if info:isnil () then fail ("Ardour does not list " .. plugin_id .. " as a " .. format .. " plug-in") end
 
-local tracks = s:new_midi_track (ARDOUR.ChanCount (ARDOUR.DataType ("midi"), 1),
-                                 ARDOUR.ChanCount (ARDOUR.DataType ("audio"), 2),
-                                 true, info, nil, nil, 1, "Kick",
-                                 ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true, false)
-if tracks:size () ~= 1 then fail ("could not add a MIDI track with the instrument") end
-local track = tracks:front ()
+	local tracks = s:new_midi_track (ARDOUR.ChanCount (ARDOUR.DataType ("midi"), 1),
+	                                 ARDOUR.ChanCount (ARDOUR.DataType ("audio"), 2),
+	                                 true, info, nil, nil, 1, "Kick",
+	                                 ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true, false)
+	if tracks:size () ~= 1 then fail ("could not add a MIDI track with the instrument") end
+	track = tracks:front ()
 
-local sequence = ARDOUR.LuaAPI.new_luaproc (s, "Vuru Note Sequence")
-if sequence:isnil () then fail ("the note sequence processor is missing") end
-track:add_processor_by_index (sequence, 0, nil, true)
+	if preset ~= "" then
+		local plugin = track:the_instrument ():to_insert ():plugin (0)
+		local record = plugin:preset_by_label (preset)
+		if not record or not record.valid then fail ("the plug-in has no preset labelled " .. preset) end
+		if not plugin:load_preset (record) then fail ("the preset " .. preset .. " did not load") end
+		print ("loaded preset " .. record.uri)
+	end
+
+	local sequence = ARDOUR.LuaAPI.new_luaproc (s, "Vuru Note Sequence")
+	if sequence:isnil () then fail ("the note sequence processor is missing") end
+	track:add_processor_by_index (sequence, 0, nil, true)
+end
+
+track = s:route_by_name ("Kick")
+if track:isnil () then fail ("the session has no track Kick") end
 
 local names = {}
 local i = 0
@@ -41,6 +68,13 @@ while true do
 end
 print ("processors: " .. table.concat (names, ", "))
 
+-- Saved before the export: ardour7-lua with this plug-in now and then finds its heap
+-- corrupted when it saves after an export.
+if not reopen then
+	s:save_state ("", false, false, false, false, false)
+	print ("saved")
+end
+
 local export = s:simple_export ()
 export:set_folder (dir)
 export:set_name ("ardour-render")
@@ -50,6 +84,10 @@ if not export:check_outputs () then fail ("the master bus has no outputs to expo
 if not export:run_export () then fail ("the export failed") end
 print ("exported")
 
-s:save_state ("", false, false, false, false, false)
+-- Routes held by Lua when the session closes would be destroyed later, by the garbage
+-- collector, after the session they refer to: drop every reference first.
+track = nil
+export = nil
+collectgarbage ()
 close_session ()
 print ("closed")

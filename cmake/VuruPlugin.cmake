@@ -103,3 +103,29 @@ endif()
 if(VURU_SANITIZE STREQUAL "fuzz" OR VURU_SANITIZE STREQUAL "address")
     set_target_properties(OmbrelVuru_VST3 OmbrelVuru_Standalone PROPERTIES EXCLUDE_FROM_ALL TRUE)
 endif()
+
+# Our own sources compile with the framework's recommended warning set; the framework's
+# headers count as system headers there, so only our code is judged. CI builds with
+# VURU_WARNINGS_AS_ERRORS (scripts/build.sh turns it on).
+option(VURU_WARNINGS_AS_ERRORS "Treat warnings in our own sources as errors" OFF)
+
+function(vuru_use_project_warnings target)
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(source_dir ${target} SOURCE_DIR)
+    get_target_property(warning_flags juce_recommended_warning_flags INTERFACE_COMPILE_OPTIONS)
+    set(flags ${warning_flags} "-isystem${JUCE_MODULES_DIR}")
+
+    if(VURU_WARNINGS_AS_ERRORS)
+        list(APPEND flags -Werror)
+    endif()
+
+    foreach(source IN LISTS sources)
+        if(NOT IS_ABSOLUTE "${source}")
+            set(source "${source_dir}/${source}")
+        endif()
+
+        if(source MATCHES "^${CMAKE_SOURCE_DIR}/" AND source MATCHES "\\.cpp$")
+            set_property(SOURCE "${source}" TARGET_DIRECTORY ${target} APPEND PROPERTY COMPILE_OPTIONS ${flags})
+        endif()
+    endforeach()
+endfunction()

@@ -8,5 +8,5 @@ export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
 export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-time_macros}"
 jobs="${VURU_JOBS:-$(nproc)}"
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DVURU_WARNINGS_AS_ERRORS=ON >/dev/null
 cmake --build build -j"$jobs" "$@"

@@ -1,5 +1,7 @@
 #include "WavHeaderModel.h"
 
+#include "plugin/OutsideText.h"
+
 #include <algorithm>
 #include <optional>
 #include <string>
@@ -13,6 +15,59 @@ namespace
         std::string id;
         uint64_t body, size;
     };
+
+    /** Text the framework's XML parser reads safely: up to the first zero byte, valid
+        UTF-8 (what the program's own repair leaves as it is), no "<?" but in an XML
+        declaration at the start, and every '&' followed, up to the next ';', by a
+        predefined name or by '#' and decimal or 'x' and hexadecimal digits.
+    */
+    bool xmlParserReadsSafely (const uint8_t* bytes, uint64_t count)
+    {
+        std::string text (reinterpret_cast<const char*> (bytes), (size_t) count);
+        text = text.substr (0, text.find ('\0'));
+
+        if (ombrel::repairedUtf8 (text.data(), text.size()).toStdString() != text)
+            return false;
+
+        std::string body = text;
+
+        if (const auto start = text.find_first_not_of (" \t\r\n");
+            start != std::string::npos && text.compare (start, 5, "<?xml") == 0)
+        {
+            const auto end = text.find ("?>", start + 5);
+
+            if (end == std::string::npos)
+                return false;
+
+            body = text.substr (end + 2);
+        }
+
+        if (body.find ("<?") != std::string::npos)
+            return false;
+
+        for (size_t at = text.find ('&'); at != std::string::npos; at = text.find ('&', at + 1))
+        {
+            const auto semicolon = text.find (';', at);
+
+            if (semicolon == std::string::npos)
+                return false;
+
+            auto name = text.substr (at + 1, semicolon - at - 1);
+            std::transform (name.begin(), name.end(), name.begin(),
+                            [] (char c) { return c >= 'A' && c <= 'Z' ? (char) (c + 32) : c; });
+
+            const bool predefined = name == "amp" || name == "lt" || name == "gt" || name == "quot" || name == "apos";
+            const bool hex = name.size() > 2 && name.compare (0, 2, "#x") == 0
+                             && name.find_first_not_of ("0123456789abcdef", 2) == std::string::npos;
+            const bool decimal =
+                name.size() > 1 && name[0] == '#' && name.find_first_not_of ("0123456789", 1) == std::string::npos;
+
+            if (! (predefined || hex || decimal))
+                return false;
+        }
+
+        return true;
+    }
 } // namespace
 
 WavHeaderModel modelWavHeader (const uint8_t* data, size_t size)
@@ -72,18 +127,26 @@ WavHeaderModel modelWavHeader (const uint8_t* data, size_t size)
         if (chunk.id == "data" && bigDataSize != 0)
             chunk.size = bigDataSize;
 
+        if (chunk.id == "data")
+            model.audio.emplace_back (chunk.body, std::min<uint64_t> (size, chunk.body + chunk.size));
+        else if ((chunk.id == "iXML" || chunk.id == "axml") && chunk.body + chunk.size <= size)
+            model.xmlText.emplace_back (chunk.body, chunk.body + chunk.size);
+
         chunks.push_back (chunk);
         at = chunk.body + chunk.size + chunk.size % 2;
     }
-
-    for (const auto& c : chunks)
-        if (c.id == "data")
-            model.audio.emplace_back (c.body, std::min<uint64_t> (size, c.body + c.size));
 
     // Only the audio may run past the end of the file; nothing else reaches 2 GiB.
     for (const auto& c : chunks)
         if (c.id != "data" && (c.size >= 0x80000000u || c.body + c.size > size))
             return model;
+
+    // The reader parses the text of these as XML.
+    for (const auto& c : chunks)
+    {
+        if ((c.id == "iXML" || c.id == "axml") && ! xmlParserReadsSafely (data + c.body, c.size))
+            return model;
+    }
 
     auto isFormat = [] (const Chunk& c) { return c.id == "fmt "; };
     const auto format = std::find_if (chunks.begin(), chunks.end(), isFormat);

@@ -16,6 +16,7 @@ struct WavHeaderModel
     bool readable = false;
     int formatTag = 0, channels = 0, bitsPerSample = 0; ///< of the "fmt " chunk, when readable
     std::vector<std::pair<uint64_t, uint64_t>> audio;   ///< [start, end) of every "data" chunk's body, clipped to the file
+    std::vector<std::pair<uint64_t, uint64_t>> xmlText; ///< [start, end) of the "iXML" and "axml" chunks' bodies checked
 };
 
 WavHeaderModel modelWavHeader (const uint8_t* data, size_t size);

@@ -30,13 +30,18 @@ juce::String checkWavHeaderVerdict (const uint8_t* data, size_t size)
 {
     const auto model = modelWavHeader (data, size);
 
-    // Every byte the check asks for must lie inside the file and outside the audio.
+    // Every byte the check asks for must lie inside the file and outside the audio, at most
+    // 36 at a time or a whole XML text chunk.
     juce::String badRead;
     const auto verdict =
         checkWavHeader (size,
                         [&] (uint64_t offset, void* dest, size_t count) -> size_t
                         {
-                            if (offset > size || count > size - offset || count > 36)
+                            const bool wholeXmlText = std::find (model.xmlText.begin(), model.xmlText.end(),
+                                                                 std::pair<uint64_t, uint64_t> (offset, offset + count))
+                                                      != model.xmlText.end();
+
+                            if (offset > size || count > size - offset || (count > 36 && ! wholeXmlText))
                             {
                                 badRead << "asked for " << (int) count << " bytes at " << juce::String ((juce::int64) offset)
                                         << " of a " << (int) size << "-byte file; ";

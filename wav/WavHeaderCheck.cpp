@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
+#include <vector>
 
 namespace
 {
@@ -36,6 +38,99 @@ struct FileBytes
         return offset <= size && count <= size - offset && read (offset, dest, count) == count;
     }
 };
+
+/** Length of the well-formed UTF-8 sequence (RFC 3629) at `p`, or 0. */
+size_t utf8SequenceLength (const uint8_t* p, size_t available)
+{
+    const uint8_t b = p[0];
+
+    if (b < 0x80)
+        return 1;
+
+    size_t length = 0;
+    uint8_t low = 0x80, high = 0xbf; // the range of the second byte
+
+    if (b >= 0xc2 && b <= 0xdf)
+        length = 2;
+    else if (b >= 0xe0 && b <= 0xef)
+        length = 3, low = b == 0xe0 ? 0xa0 : 0x80, high = b == 0xed ? 0x9f : 0xbf;
+    else if (b >= 0xf0 && b <= 0xf4)
+        length = 4, low = b == 0xf0 ? 0x90 : 0x80, high = b == 0xf4 ? 0x8f : 0xbf;
+    else
+        return 0;
+
+    if (length > available || p[1] < low || p[1] > high)
+        return 0;
+
+    for (size_t i = 2; i < length; ++i)
+        if ((p[i] & 0xc0) != 0x80)
+            return 0;
+
+    return length;
+}
+
+/** Whether `rest` (what follows an '&') starts a reference the framework's XML parser
+    reads correctly: a predefined name, or decimal or hexadecimal digits, then ';'.
+*/
+bool startsReference (std::string_view rest)
+{
+    auto sameLetter = [] (char lower, char c) { return lower == c || (c >= 'A' && c <= 'Z' && lower == c - 'A' + 'a'); };
+
+    for (const std::string_view name : { "amp;", "lt;", "gt;", "quot;", "apos;" })
+        if (rest.size() >= name.size() && std::equal (name.begin(), name.end(), rest.begin(), sameLetter))
+            return true;
+
+    if (rest.empty() || rest[0] != '#')
+        return false;
+
+    const bool hex = rest.size() > 1 && (rest[1] == 'x' || rest[1] == 'X');
+    const auto digits = rest.substr (hex ? 2 : 1);
+    const auto end = digits.find_first_not_of (hex ? "0123456789abcdefABCDEF" : "0123456789");
+    return end != 0 && end != std::string_view::npos && digits[end] == ';';
+}
+
+/** Whether the framework's XML parser can read a chunk's text (up to its first zero
+    byte) without running past its end or looping forever: well-formed UTF-8, no
+    processing instruction but an XML declaration at the start, and every '&'
+    starting a well-formed reference (so no entity of a document type either).
+*/
+bool isSafeXmlText (const uint8_t* bytes, size_t size)
+{
+    const auto length = (size_t) (std::find (bytes, bytes + size, 0) - bytes);
+    const std::string_view text (reinterpret_cast<const char*> (bytes), length);
+
+    for (size_t i = 0; i < length;)
+    {
+        const auto n = utf8SequenceLength (bytes + i, length - i);
+
+        if (n == 0)
+            return false;
+
+        i += n;
+    }
+
+    size_t afterDeclaration = 0;
+
+    if (const auto start = text.find_first_not_of (" \t\r\n");
+        start != std::string_view::npos && text.substr (start, 5) == "<?xml")
+    {
+        const auto close = text.find ("?>", start + 5);
+
+        if (close == std::string_view::npos)
+            return false;
+
+        afterDeclaration = close + 2;
+    }
+
+    if (text.find ("<?", afterDeclaration) != std::string_view::npos)
+        return false;
+
+    for (auto at = text.find ('&'); at != std::string_view::npos; at = text.find ('&', at + 1))
+        if (! startsReference (text.substr (at + 1)))
+            return false;
+
+    return true;
+}
 
 /** The fields of a whole "fmt " chunk of `chunkSize` bytes at `body`. */
 WavHeaderFault checkFormat (const FileBytes& file, uint64_t body, uint64_t chunkSize, WavHeaderVerdict& verdict)
@@ -147,6 +242,18 @@ WavHeaderVerdict checkWavHeader (uint64_t fileSize, const WavByteReader& read)
 
             if (chunkSize > fileSize - body)
                 return refuse (WavHeaderFault::cutOffChunk);
+
+            // The reader parses these as XML.
+            if (isId (header, "iXML") || isId (header, "axml"))
+            {
+                std::vector<uint8_t> text ((size_t) chunkSize);
+
+                if (! text.empty() && ! file.get (body, text.data(), text.size()))
+                    return refuse (WavHeaderFault::cutOffChunk);
+
+                if (! isSafeXmlText (text.data(), text.size()))
+                    return refuse (WavHeaderFault::unsafeXmlText);
+            }
 
             if (isId (header, "fmt "))
             {

@@ -10,15 +10,16 @@
 enum class WavHeaderFault
 {
     none,
-    notRiffWave,    ///< no "RIFF" or "RF64" … "WAVE" at the start
-    badDs64,        ///< RF64 without a whole "ds64" chunk of 28 bytes or more right after "WAVE", or with a size of 2^62 or more
-    cutOffChunk,    ///< the file ends inside a chunk header, or inside a chunk other than "data"
-    oversizedChunk, ///< a chunk other than "data" of 2 GiB or more
-    fmtTooShort,    ///< a "fmt " chunk shorter than the 16 bytes of its fields
+    notRiffWave,        ///< no "RIFF" or "RF64" … "WAVE" at the start
+    badDs64,            ///< RF64 without a whole "ds64" of 28+ bytes after "WAVE", or with a size of 2^62+
+    cutOffChunk,        ///< the file ends inside a chunk header, or inside a chunk other than "data"
+    oversizedChunk,     ///< a chunk other than "data" of 2 GiB or more
+    fmtTooShort,        ///< a "fmt " chunk shorter than the 16 bytes of its fields
     extensibleTooShort, ///< WAVE_FORMAT_EXTENSIBLE in a "fmt " chunk shorter than the 40 bytes its extension needs
     channelMask,        ///< the extensible channel mask 0x80000000, which the reader negates as a signed 32-bit number
     channelCount,       ///< 0 or more than 32 channels
     sampleSize,         ///< samples of other than 8, 16, 24 or 32 bits
+    unsafeXmlText,      ///< an iXML or axml chunk whose text the reader's XML parser would run past or loop on
     secondFmt,          ///< more than one "fmt " chunk
     dataBeforeFmt,      ///< a "data" chunk before the "fmt " chunk
     noFmt,              ///< no "fmt " chunk
@@ -37,7 +38,8 @@ struct WavHeaderVerdict
 };
 
 /** Copies `count` bytes from `offset` of the file into `dest` and returns how many it
-    copied. The check asks only for bytes inside the file, at most 36 at a time.
+    copied. The check asks only for bytes inside the file: at most 36 at a time, or
+    the whole text of an "iXML" or "axml" chunk.
 */
 using WavByteReader = std::function<size_t (uint64_t offset, void* dest, size_t count)>;
 
@@ -50,8 +52,10 @@ using WavByteReader = std::function<size_t (uint64_t offset, void* dest, size_t 
     decodes a sample size that is not whole bytes differently depending on how the file
     is read in blocks, lets a later "fmt " chunk replace the one the audio was measured
     with, allocates the declared size of a metadata chunk however little of it the file
-    holds, and takes the absolute value of the extensible channel mask as a signed
-    number (undefined for 0x80000000 alone).
+    holds, takes the absolute value of the extensible channel mask as a signed number
+    (undefined for 0x80000000 alone), and parses the text of "iXML" and "axml" chunks
+    with the framework's XML parser, which runs past the end of broken UTF-8 or of a
+    broken reference and loops forever on some processing instructions.
 
     So a file is readable only when, walking its chunks as that reader does (from the
     end of "WAVE", or of "ds64" in RF64, while inside both the RIFF size and the file,
@@ -60,7 +64,9 @@ using WavByteReader = std::function<size_t (uint64_t offset, void* dest, size_t 
     2 GiB, exactly one "fmt " chunk comes before the first "data" chunk, and that
     "fmt " chunk holds its 16 bytes of fields (40 for WAVE_FORMAT_EXTENSIBLE, whose
     channel mask is not 0x80000000 alone), 1 to 32 channels and 8, 16, 24 or 32 bits per
-    sample. The audio may run past the end of
+    sample; and the text of every "iXML" and "axml" chunk, up to its first zero byte,
+    is well-formed UTF-8 with no processing instruction but a leading XML declaration
+    and no '&' that does not start a predefined or numeric character reference. The audio may run past the end of
     the file (a cut-off recording): the reader reads what is missing as silence.
 
     The verdict depends on the bytes alone; the audio itself is never read.

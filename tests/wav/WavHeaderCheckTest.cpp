@@ -94,6 +94,13 @@ Bytes extensibleWithMask (uint32_t mask)
     return b;
 }
 
+/** The bytes of a string literal, zero bytes inside it included. */
+template <size_t n>
+Bytes text (const char (&t)[n])
+{
+    return Bytes (t, t + n - 1);
+}
+
 Bytes firstBytes (Bytes b, size_t count)
 {
     b.resize (count);
@@ -240,6 +247,19 @@ std::vector<Refused> otherMisreadHeaders()
         { "a chunk header cut off after the audio", firstBytes (wavFile ({ fmt, data, { "LIST", audio (4) } }), 12 + 24 + 16 + 5),
           WavHeaderFault::cutOffChunk },
         { "a chunk of 2 GiB", wavFile ({ { "JUNK", {}, 0x80000000 }, fmt, data }), WavHeaderFault::oversizedChunk },
+        // The reader parses these with the framework's XML parser, which runs past the
+        // end of the first three and loops forever on the fourth.
+        { "iXML of broken UTF-8 (found by fuzzing)", wavFile ({ fmt, data, { "iXML", { 0xbc, '1', 0xfb, 0 } } }),
+          WavHeaderFault::unsafeXmlText },
+        { "axml ending in a broken character reference", wavFile ({ { "axml", text ("<a>&#x") }, fmt, data }),
+          WavHeaderFault::unsafeXmlText },
+        { "iXML with an entity of its own",
+          wavFile ({ fmt, { "iXML", text ("<!DOCTYPE a [<!ENTITY e \"<b>&#\">]><a>&e;</a>") }, data }),
+          WavHeaderFault::unsafeXmlText },
+        { "iXML with a processing instruction in an element", wavFile ({ fmt, data, { "iXML", text ("<a><?x?>b</a>") } }),
+          WavHeaderFault::unsafeXmlText },
+        { "iXML cut off", firstBytes (wavFile ({ fmt, data, { "iXML", text ("<a>b</a>") } }), 12 + 24 + 16 + 8 + 5),
+          WavHeaderFault::cutOffChunk },
         { "RF64 without ds64", wavFile ({ fmt, data }, "RF64"), WavHeaderFault::badDs64 },
         { "RF64, ds64 of 20 bytes", rf64File ({ fmt, data }, 8, 20), WavHeaderFault::badDs64 },
         { "RF64, ds64 cut off", firstBytes (rf64File ({ fmt, data }, 8), 40), WavHeaderFault::badDs64 },
@@ -319,6 +339,13 @@ TEST (WavHeaderCheck, PassesWellFormedHeadersAndReportsTheirFormat)
         { "odd-sized last chunk without its pad byte", firstBytes (wavFile ({ fmt, { "data", audio (9) } }), 12 + 24 + 17), 1, 2,
           16 },
         { "bytes after the RIFF size are not walked", trailingJunk, 1, 2, 16 },
+        { "iXML and axml as recorders write them",
+          wavFile ({ fmt,
+                     { "iXML", text ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<BWFXML><PROJECT>Kick &amp; Snare \xc3\xa9 "
+                                     "&#x263A;&#65;</PROJECT><!-- take 2 --></BWFXML>") },
+                     { "data", audio (8) },
+                     { "axml", text ("  <ebuCoreMain><title>a &lt; b</title></ebuCoreMain>\0\x80 after the end") } }),
+          1, 2, 16 },
         { "RF64", rf64File ({ fmt, { "data", audio (12), 0xffffffff } }, 12), 1, 2, 16 },
     };
 

@@ -29,7 +29,7 @@ smoke_runs() {
     case "$1" in
         state_chunk | setup_file | wav_import) echo $((1500 * scale)) ;;
         themes_file) echo $((20000 * scale)) ;;
-        wav_header) echo $((60000 * scale)) ;;
+        wav_header) echo $((200000 * scale)) ;;
         *) echo $((40000 * scale)) ;;
     esac
 }

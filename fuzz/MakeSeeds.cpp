@@ -107,11 +107,15 @@ void writeSeeds (const juce::File& out)
         for (int j = 0; j < many.getNumSamples(); ++j)
             many.setSample (ch, j, (float) (ch - 2) * 0.4f);
 
-    const auto wavFolder = out.getChildFile ("wav_import");
-    writeSeed (wavFolder, "mono-48k-24bit.wav", wavBytes (kick, 48000.0, 24));
-    writeSeed (wavFolder, "stereo-44k-16bit.wav", wavBytes (stereo, 44100.0, 16));
-    writeSeed (wavFolder, "stereo-96k-float.wav", wavBytes (stereo, 96000.0, 32));
-    writeSeed (wavFolder, "five-channels-8k-8bit.wav", wavBytes (many, 8000.0, 8));
+    // The same files seed the header check alone.
+    for (const auto* target : { "wav_import", "wav_header" })
+    {
+        const auto wavFolder = out.getChildFile (target);
+        writeSeed (wavFolder, "mono-48k-24bit.wav", wavBytes (kick, 48000.0, 24));
+        writeSeed (wavFolder, "stereo-44k-16bit.wav", wavBytes (stereo, 44100.0, 16));
+        writeSeed (wavFolder, "stereo-96k-float.wav", wavBytes (stereo, 96000.0, 32));
+        writeSeed (wavFolder, "five-channels-8k-8bit.wav", wavBytes (many, 8000.0, 8));
+    }
 
     // Themes files as the theme menu and the theme dialog save them.
     const auto themes = out.getChildFile ("themes_file");

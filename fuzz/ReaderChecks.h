@@ -26,8 +26,8 @@ struct Target
     Check check;
 };
 
-/** Every reader of outside data: the host state chunk, setup files, WAV import,
-    the themes file, the WAV folders file and Live's log.
+/** Every reader of outside data: the host state chunk, setup files, WAV import (and
+    its header check alone), the themes file, the WAV folders file and Live's log.
 */
 const std::vector<Target>& targets();
 
@@ -38,6 +38,7 @@ juce::String checkStateChunk (const uint8_t* data, size_t size);
 juce::String checkStateCodec (const uint8_t* data, size_t size);
 juce::String checkSetupFile (const uint8_t* data, size_t size);
 juce::String checkWavImport (const uint8_t* data, size_t size);
+juce::String checkWavHeaderVerdict (const uint8_t* data, size_t size);
 juce::String checkThemesFile (const uint8_t* data, size_t size);
 juce::String checkWaveFoldersFile (const uint8_t* data, size_t size);
 juce::String checkAbletonLog (const uint8_t* data, size_t size);

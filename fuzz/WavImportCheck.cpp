@@ -2,6 +2,7 @@
 
 #include "ProcessorProbe.h"
 #include "ReaderChecks.h"
+#include "WavHeaderModel.h"
 
 #include "plugin/StateCodec.h"
 #include "plugin/WavLoading.h"
@@ -9,7 +10,6 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <cmath>
-#include <cstring>
 
 namespace vurufuzz
 {
@@ -26,29 +26,6 @@ namespace
         std::vector<float> samples;
     };
 
-    /** The "fmt " chunk's channel count and bits per sample, or -1: the first "fmt "
-        met walking the chunks from offset 12, each padded to an even size.
-    */
-    std::pair<int, int> formatInHeader (const juce::MemoryBlock& bytes)
-    {
-        const auto* b = static_cast<const uint8_t*> (bytes.getData());
-        const auto size = (juce::int64) bytes.getSize();
-        auto le32 = [&] (juce::int64 at)
-        { return (juce::int64) b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | ((juce::int64) b[at + 3] << 24); };
-
-        if (size < 12 || ! (std::memcmp (b, "RIFF", 4) == 0 || std::memcmp (b, "RF64", 4) == 0)
-            || std::memcmp (b + 8, "WAVE", 4) != 0)
-            return { -1, -1 };
-
-        for (juce::int64 at = 12; at + 8 <= size; at += 8 + le32 (at + 4) + (le32 (at + 4) & 1))
-            if (std::memcmp (b + at, "fmt ", 4) == 0)
-                return at + 24 <= size
-                           ? std::pair ((int) (b[at + 10] | (b[at + 11] << 8)), (int) (b[at + 22] | (b[at + 23] << 8)))
-                           : std::pair (-1, -1);
-
-        return { -1, -1 };
-    }
-
     /** What the import must do, worked out with a reader of our own that reads
         in blocks of another size than the import does.
     */
@@ -57,9 +34,10 @@ namespace
         juce::MemoryBlock bytes;
         file.loadFileAsData (bytes);
 
-        // More than 32 channels (or none), or samples that are not whole bytes, are
-        // refused before any reader sees the file.
-        if (const auto [channels, bits] = formatInHeader (bytes); channels == 0 || channels > 32 || (bits >= 0 && bits % 8 != 0))
+        // A header the framework's reader would misread (a "fmt " chunk missing, cut
+        // short or repeated, more than 32 channels or none, samples that are not whole
+        // bytes, a chunk the file cuts off) is refused before any reader sees the file.
+        if (! modelWavHeader (static_cast<const uint8_t*> (bytes.getData()), bytes.getSize()).readable)
             return { "This WAV format could not be read." };
 
         juce::WavAudioFormat wav;

@@ -1,5 +1,7 @@
 #include "WavImport.h"
 
+#include "WavHeaderCheck.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <cmath>
@@ -32,51 +34,6 @@ namespace
 
         return sum / (float) channels;
     }
-
-    struct DeclaredFormat
-    {
-        int channels = -1, bitsPerSample = -1; ///< -1 when the walk finds no "fmt " chunk
-    };
-
-    /** The channel count and sample size of the file's "fmt " chunk, found by walking
-        its RIFF chunks. Read before the framework's reader sees the file: that reader
-        builds a channel layout from the header first, and a count in the hundreds takes
-        it outside the range of its channel types (undefined behaviour); and it decodes a
-        sample size that is not whole bytes differently depending on how the file is read.
-    */
-    DeclaredFormat declaredFormat (juce::InputStream& in)
-    {
-        char id[4];
-
-        if (in.read (id, 4) != 4 || (std::memcmp (id, "RIFF", 4) != 0 && std::memcmp (id, "RF64", 4) != 0))
-            return {};
-
-        in.readInt();
-
-        if (in.read (id, 4) != 4 || std::memcmp (id, "WAVE", 4) != 0)
-            return {};
-
-        while (in.read (id, 4) == 4)
-        {
-            const auto size = (juce::int64) (juce::uint32) in.readInt();
-
-            if (std::memcmp (id, "fmt ", 4) == 0)
-            {
-                char fmt[16];
-
-                if (in.read (fmt, 16) != 16)
-                    return {};
-
-                return { (int) juce::ByteOrder::littleEndianShort (fmt + 2),
-                         (int) juce::ByteOrder::littleEndianShort (fmt + 14) };
-            }
-
-            if (! in.setPosition (in.getPosition() + size + (size & 1)))
-                return {};
-        }
-
-        return {};
-    }
 } // namespace
 
 WavDecodeResult decodeWavFile (const juce::File& file)
@@ -86,8 +43,8 @@ WavDecodeResult decodeWavFile (const juce::File& file)
     if (stream == nullptr)
         return fail ("The WAV file could not be opened.");
 
-    if (const auto format = declaredFormat (*stream);
-        format.channels == 0 || format.channels > maxChannels || (format.bitsPerSample >= 0 && format.bitsPerSample % 8 != 0))
+    // The framework's reader trusts the header: a header it would misread never reaches it.
+    if (! checkWavHeader (*stream).readable())
         return fail ("This WAV format could not be read.");
 
     stream->setPosition (0);

@@ -107,7 +107,6 @@ endif()
 # Our own sources compile with the framework's recommended warning set; the framework's
 # headers count as system headers there, so only our code is judged. CI builds with
 # VURU_WARNINGS_AS_ERRORS (scripts/build.sh turns it on).
-option(VURU_WARNINGS_AS_ERRORS "Treat warnings in our own sources as errors" OFF)
 
 function(vuru_use_project_warnings target)
     get_target_property(sources ${target} SOURCES)

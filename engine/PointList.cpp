@@ -24,7 +24,18 @@ void PointList::build (const SourceSettings& settings, int firstTimeIndex, int f
             user[numUser++] = { time, settings[(size_t) (firstValueIndex + n)] };
     }
 
-    std::sort (user, user + numUser, [] (const Point& a, const Point& b) { return a.time < b.time; });
+    // At most eight points: an insertion sort, stable for equal times (as std::sort is
+    // for so few elements), which GCC 12 does not mistake for an out-of-bounds access.
+    for (int i = 1; i < numUser; ++i)
+    {
+        const auto point = user[i];
+        int j = i;
+
+        for (; j > 0 && point.time < user[j - 1].time; --j)
+            user[j] = user[j - 1];
+
+        user[j] = point;
+    }
 
     for (int i = 0; i < numUser; ++i)
     {

@@ -1,8 +1,12 @@
 // vuru-host: a small command-line VST3 host. It loads a plug-in bundle, prints
-// what a DAW would see, renders MIDI notes to a WAV and saves or loads the
-// plug-in's state chunk. Used by the tests and handy for offline bounces.
+// what a DAW would see, renders MIDI notes to a WAV, saves or loads the plug-in's
+// state chunk and times its audio callback. Used by the tests and benchmarks, and
+// handy for offline bounces.
 
 #include "AudioThreadGuard.h"
+#include "HostOptions.h"
+#include "HostParameters.h"
+#include "HostTiming.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -17,106 +21,7 @@
 
 namespace
 {
-struct NoteEvent
-{
-    int samplePosition;
-    juce::MidiMessage message;
-};
-
-struct Options
-{
-    juce::File plugin;
-    bool info = false;
-    bool params = false;
-    juce::File loadState, saveState, renderFile;
-    double sampleRate = 48000.0;
-    int blockSize = 512;
-    int channels = 2;
-    double seconds = 1.0;
-    int repeat = 1;
-    int stressBlocks = 0;
-    juce::int64 seed = 1;
-    std::vector<NoteEvent> events;
-    std::vector<std::pair<juce::String, float>> sets;
-};
-
-void printUsage()
-{
-    std::cout << "usage: vuru-host PLUGIN.vst3 [options]\n"
-                 "  --info                 name, vendor, version, category and buses\n"
-                 "  --params               index, ID, name, label and default text of every parameter\n"
-                 "  --load-state FILE      restore the plug-in state chunk from FILE\n"
-                 "  --set ID=VALUE         set a parameter (normalised 0..1) by its VST3 ID or its name\n"
-                 "  --note POS:NOTE:VEL    note-on at sample POS (repeatable)\n"
-                 "  --cc POS:CC:VALUE      controller at sample POS (repeatable; 120/123 stop all notes)\n"
-                 "  --render FILE.wav      render to a 32-bit float WAV\n"
-                 "  --rate HZ              sample rate [48000]\n"
-                 "  --block N              block size [512]\n"
-                 "  --channels N           output channels, 1 or 2 [2]\n"
-                 "  --seconds S            render length [1]\n"
-                 "  --save-state FILE      write the plug-in state chunk to FILE\n"
-                 "  --stress BLOCKS        stress run: random block sizes 1..4096, automation every block,\n"
-                 "                         rate changes with prepareToPlay, state restores, note bursts and\n"
-                 "                         All Notes Off storms; run twice on fresh instances and compared\n"
-                 "  --seed N               random seed of the stress run [1]\n";
-}
-
-bool parseTriple (const juce::String& text, int& a, int& b, int& c)
-{
-    const auto parts = juce::StringArray::fromTokens (text, ":", "");
-
-    if (parts.size() != 3)
-        return false;
-
-    a = parts[0].getIntValue();
-    b = parts[1].getIntValue();
-    c = parts[2].getIntValue();
-    return true;
-}
-
-bool parseOptions (const juce::StringArray& args, Options& o)
-{
-    if (args.isEmpty())
-        return false;
-
-    o.plugin = juce::File::getCurrentWorkingDirectory().getChildFile (args[0]);
-
-    for (int i = 1; i < args.size(); ++i)
-    {
-        const auto& a = args[i];
-        auto next = [&]() -> juce::String { return i + 1 < args.size() ? args[++i] : juce::String(); };
-        int x = 0, y = 0, z = 0;
-
-        if (a == "--info") o.info = true;
-        else if (a == "--params") o.params = true;
-        else if (a == "--load-state") o.loadState = juce::File::getCurrentWorkingDirectory().getChildFile (next());
-        else if (a == "--save-state") o.saveState = juce::File::getCurrentWorkingDirectory().getChildFile (next());
-        else if (a == "--render") o.renderFile = juce::File::getCurrentWorkingDirectory().getChildFile (next());
-        else if (a == "--rate") o.sampleRate = next().getDoubleValue();
-        else if (a == "--block") o.blockSize = next().getIntValue();
-        else if (a == "--channels") o.channels = next().getIntValue();
-        else if (a == "--seconds") o.seconds = next().getDoubleValue();
-        else if (a == "--stress") o.stressBlocks = next().getIntValue();
-        else if (a == "--seed") o.seed = next().getLargeIntValue();
-        else if (a == "--note" && parseTriple (next(), x, y, z))
-            o.events.push_back ({ x, juce::MidiMessage::noteOn (1, y, (juce::uint8) z) });
-        else if (a == "--cc" && parseTriple (next(), x, y, z))
-            o.events.push_back ({ x, juce::MidiMessage::controllerEvent (1, y, z) });
-        else if (a == "--set")
-        {
-            const auto assignment = next();
-            o.sets.emplace_back (assignment.upToFirstOccurrenceOf ("=", false, false),
-                                 assignment.fromFirstOccurrenceOf ("=", false, false).getFloatValue());
-        }
-        else
-        {
-            std::cerr << "unknown or incomplete option: " << a << "\n";
-            return false;
-        }
-    }
-
-    return o.blockSize > 0 && o.sampleRate > 0 && (o.channels == 1 || o.channels == 2) && o.stressBlocks >= 0;
-}
+using Options = HostOptions;
 
 /** The file JUCE's VST3 hosting opens for a bundle. */
 juce::File pluginModule (const juce::File& bundle)
@@ -143,7 +48,7 @@ std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const Options& o, juce::P
 
     if (found.isEmpty())
     {
-        std::cerr << "no VST3 plug-in found in " << o.plugin.getFullPathName() << "\n";
+        std::cerr << "vuru-host: no VST3 plug-in found in " << o.plugin.getFullPathName() << "\n";
         return {};
     }
 
@@ -152,7 +57,7 @@ std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const Options& o, juce::P
     auto instance = format.createInstanceFromDescription (description, o.sampleRate, o.blockSize, error);
 
     if (instance == nullptr)
-        std::cerr << "could not load the plug-in: " << error << "\n";
+        std::cerr << "vuru-host: could not load the plug-in: " << error << "\n";
 
     return instance;
 }
@@ -179,52 +84,6 @@ void printInfo (const juce::PluginDescription& d, juce::AudioPluginInstance& p)
               << "parameters: " << p.getParameters().size() << "\n";
 }
 
-void printParameters (juce::AudioPluginInstance& p)
-{
-    const auto& list = p.getParameters();
-
-    for (int i = 0; i < list.size(); ++i)
-    {
-        auto* param = list[i];
-        juce::String id;
-
-        if (auto* withId = dynamic_cast<juce::HostedAudioProcessorParameter*> (param))
-            id = withId->getParameterID();
-
-        std::cout << "param\t" << i << "\t" << id << "\t" << param->getName (256) << "\t" << param->getLabel() << "\t"
-                  << param->getText (param->getDefaultValue(), 256) << "\t" << (param->isAutomatable() ? "auto" : "fixed") << "\n";
-    }
-}
-
-bool setParameters (const Options& o, juce::AudioPluginInstance& p)
-{
-    for (const auto& [key, value] : o.sets)
-    {
-        juce::AudioProcessorParameter* match = nullptr;
-
-        for (auto* param : p.getParameters())
-        {
-            auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (param);
-
-            if ((hosted != nullptr && hosted->getParameterID() == key) || param->getName (256) == key)
-            {
-                match = param;
-                break;
-            }
-        }
-
-        if (match == nullptr)
-        {
-            std::cerr << "no parameter " << key << "\n";
-            return false;
-        }
-
-        match->setValueNotifyingHost (value);
-    }
-
-    return true;
-}
-
 bool render (const Options& o, juce::AudioPluginInstance& p)
 {
     juce::AudioProcessor::BusesLayout layout;
@@ -232,14 +91,14 @@ bool render (const Options& o, juce::AudioPluginInstance& p)
 
     if (! p.setBusesLayout (layout))
     {
-        std::cerr << "the plug-in refused " << o.channels << " output channels\n";
+        std::cerr << "vuru-host: the plug-in refused " << o.channels << " output channels\n";
         return false;
     }
 
     p.setRateAndBufferSizeDetails (o.sampleRate, o.blockSize);
     p.prepareToPlay (o.sampleRate, o.blockSize);
 
-    const int total = (int) std::ceil (o.seconds * o.sampleRate);
+    const int total = (int) std::ceil (o.seconds.value_or (1.0) * o.sampleRate);
     juce::AudioBuffer<float> output (o.channels, total);
     juce::AudioBuffer<float> block (o.channels, o.blockSize);
     juce::MidiBuffer midi;
@@ -271,14 +130,13 @@ bool render (const Options& o, juce::AudioPluginInstance& p)
 
     if (writer == nullptr)
     {
-        std::cerr << "cannot write " << o.renderFile.getFullPathName() << "\n";
+        std::cerr << "vuru-host: cannot write " << o.renderFile.getFullPathName() << "\n";
         return false;
     }
 
     stream.release(); // now owned by the writer
     return writer->writeFromAudioSampleBuffer (output, 0, total);
 }
-
 
 //==============================================================================
 /** What one stress run saw. */
@@ -404,8 +262,8 @@ StressRun stress (juce::AudioPluginInstance& p, const Options& o)
                 if (! std::isfinite (v) || std::abs (v) > 1.0f)
                 {
                     if (run.outOfRange++ == 0)
-                        run.firstProblem = "block " + juce::String (b) + " sample " + juce::String (j) + " is " + juce::String (v, 9)
-                                           + " at " + juce::String (rates[rateIndex]) + " Hz";
+                        run.firstProblem = "block " + juce::String (b) + " sample " + juce::String (j) + " is "
+                                           + juce::String (v, 9) + " at " + juce::String (rates[rateIndex]) + " Hz";
                 }
                 else
                 {
@@ -425,7 +283,8 @@ StressRun stress (juce::AudioPluginInstance& p, const Options& o)
 bool watchPluginModule (const juce::File& bundle)
 {
 #if JUCE_LINUX
-    const auto library = bundle.getChildFile ("Contents/x86_64-linux").getChildFile (bundle.getFileNameWithoutExtension() + ".so");
+    const auto library =
+        bundle.getChildFile ("Contents/x86_64-linux").getChildFile (bundle.getFileNameWithoutExtension() + ".so");
     void* handle = dlopen (library.getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_NOLOAD);
     void* entry = handle != nullptr ? dlsym (handle, "GetPluginFactory") : nullptr;
 
@@ -442,9 +301,12 @@ bool watchPluginModule (const juce::File& bundle)
 #endif
 }
 
-/** The guard itself must see an allocation made inside a scope. */
+/** The guard itself must see an allocation, a free and a lock made inside a scope. */
 bool guardSeesAllocations()
 {
+    if (AudioThreadGuard::coverage() != AudioThreadGuard::Coverage::cAllocator)
+        return false;
+
     AudioThreadGuard::watchModuleOf ((const void*) &guardSeesAllocations);
     AudioThreadGuard::resetCounts();
     {
@@ -457,7 +319,7 @@ bool guardSeesAllocations()
     }
     const auto seen = AudioThreadGuard::counts();
     AudioThreadGuard::resetCounts();
-    return seen.allocations >= 1 && seen.mutexLocks >= 1;
+    return seen.allocations >= 1 && seen.frees >= 1 && seen.mutexLocks >= 1;
 }
 
 int runStress (const Options& o, juce::AudioPluginInstance& first)
@@ -500,10 +362,11 @@ int runStress (const Options& o, juce::AudioPluginInstance& first)
     const auto b = stress (*second, o);
 
     std::cout << "stress: " << o.stressBlocks << " blocks, " << a.samples << " samples, " << a.prepares << " prepares, "
-              << a.moves << " parameter moves, " << a.notes << " notes, " << a.storms << " All Notes Off storms, "
-              << a.restores << " state restores\n"
+              << a.moves << " parameter moves, " << a.notes << " notes, " << a.storms << " All Notes Off storms, " << a.restores
+              << " state restores\n"
               << "stress: peak " << a.peak << ", samples outside -1..1 or not finite: " << a.outOfRange << "\n"
               << "stress: allocations in the plug-in on the audio thread: " << guard.allocations << "\n"
+              << "stress: frees in the plug-in on the audio thread: " << guard.frees << "\n"
               << "stress: mutex locks in the plug-in's library on the audio thread: " << guard.mutexLocks
               << " (the framework's VST3 wrapper locks its callback lock around processBlock and each\n"
               << "        parameter's listener lock when it applies automation; vuru_realtime_tests shows\n"
@@ -511,13 +374,14 @@ int runStress (const Options& o, juce::AudioPluginInstance& first)
               << "stress: second run on a fresh instance " << (a.hash == b.hash ? "identical" : "DIFFERENT") << " (hash "
               << juce::String::toHexString ((juce::int64) a.hash) << ")\n";
 
-    if (guard.allocations != 0)
-        std::cout << "stress: first allocation from: " << guard.firstOffender << "\n";
+    if (guard.allocations != 0 || guard.frees != 0)
+        std::cout << "stress: first call from the plug-in: " << guard.firstOffender << "\n";
 
     if (a.outOfRange != 0)
         std::cout << "stress: first bad sample: " << a.firstProblem << "\n";
 
-    const bool ok = a.outOfRange == 0 && b.outOfRange == 0 && guard.allocations == 0 && a.hash == b.hash && a.peak > 0.0f;
+    const bool ok =
+        a.outOfRange == 0 && b.outOfRange == 0 && guard.allocations == 0 && guard.frees == 0 && a.hash == b.hash && a.peak > 0.0f;
     std::cout << (ok ? "stress: passed" : "stress: FAILED") << "\n";
     return ok ? 0 : 1;
 }
@@ -534,7 +398,7 @@ int run (const Options& o)
         printInfo (description, *plugin);
 
     if (o.params)
-        printParameters (*plugin);
+        printParameters (*plugin, std::cout);
 
     if (o.loadState != juce::File())
     {
@@ -542,18 +406,24 @@ int run (const Options& o)
 
         if (! o.loadState.loadFileAsData (chunk))
         {
-            std::cerr << "cannot read " << o.loadState.getFullPathName() << "\n";
+            std::cerr << "vuru-host: cannot read " << o.loadState.getFullPathName() << "\n";
             return 1;
         }
 
         plugin->setStateInformation (chunk.getData(), (int) chunk.getSize());
     }
 
-    if (! setParameters (o, *plugin))
+    if (const auto problem = applySettings (*plugin, o.settings, std::cout); problem.isNotEmpty())
+    {
+        std::cerr << "vuru-host: " << problem << "\n";
         return 1;
+    }
 
     if (o.stressBlocks > 0)
         return runStress (o, *plugin);
+
+    if (o.timeScenario.isNotEmpty())
+        return runTiming (*plugin, o, std::cout, std::cerr);
 
     if (o.renderFile != juce::File() && ! render (o, *plugin))
         return 1;
@@ -565,7 +435,7 @@ int run (const Options& o)
 
         if (! o.saveState.replaceWithData (chunk.getData(), chunk.getSize()))
         {
-            std::cerr << "cannot write " << o.saveState.getFullPathName() << "\n";
+            std::cerr << "vuru-host: cannot write " << o.saveState.getFullPathName() << "\n";
             return 1;
         }
     }
@@ -583,10 +453,16 @@ int main (int argc, char* argv[])
 
     Options options;
 
-    if (! parseOptions (args, options))
+    if (const auto problem = parseHostOptions (args, options); problem.isNotEmpty())
     {
-        printUsage();
+        std::cerr << "vuru-host: " << problem << "\n";
         return 2;
+    }
+
+    if (options.help)
+    {
+        printUsage (std::cout);
+        return 0;
     }
 
     int result = 0;

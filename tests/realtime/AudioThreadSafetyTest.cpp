@@ -1,7 +1,10 @@
-// Proves that the audio callback neither allocates nor takes a mutex. The global
-// allocation functions and pthread_mutex_lock are replaced for this binary; they
-// count calls made on a thread while it is marked as the audio thread.
+// Proves that the audio callback neither allocates, frees nor takes a mutex. The
+// audio-thread guard of vuru-host (tools/AudioThreadGuard.cpp) is linked in: it
+// replaces the C allocation functions, which operator new and delete and the
+// framework's containers call, and pthread_mutex_lock, and counts the calls made on
+// a thread while it is marked as the audio thread.
 
+#include "AudioThreadGuard.h"
 #include "plugin/Processor.h"
 
 #include <gtest/gtest.h>
@@ -9,88 +12,33 @@
 #include <atomic>
 #include <cstdlib>
 #include <dlfcn.h>
+#include <functional>
 #include <mutex>
-#include <new>
 #include <pthread.h>
 #include <thread>
 
 namespace
 {
-thread_local bool onAudioThread = false;
-std::atomic<int> audioAllocations { 0 };
-std::atomic<int> audioMutexLocks { 0 };
-
 void benchmarkLikeUse (void* p)
 {
-    asm volatile ("" : : "g"(p) : "memory"); // keeps the allocation from being optimised away
+    asm volatile("" : : "g"(p) : "memory"); // keeps the allocation from being optimised away
 }
 
-void noteAllocation() noexcept
+using AudioThreadScope = AudioThreadGuard::Scope;
+
+/** What the guard counted while \p call ran on a marked thread. */
+AudioThreadGuard::Counts countedDuring (const std::function<void()>& call)
 {
-    if (onAudioThread)
-        audioAllocations.fetch_add (1, std::memory_order_relaxed);
+    AudioThreadGuard::resetCounts();
+    {
+        AudioThreadScope scope;
+        call();
+    }
+    auto seen = AudioThreadGuard::counts();
+    AudioThreadGuard::resetCounts();
+    return seen;
 }
 
-struct AudioThreadScope
-{
-    AudioThreadScope() { onAudioThread = true; }
-    ~AudioThreadScope() { onAudioThread = false; }
-};
-} // namespace
-
-void* operator new (std::size_t size)
-{
-    noteAllocation();
-    if (void* p = std::malloc (size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-
-void* operator new[] (std::size_t size)
-{
-    return operator new (size);
-}
-
-void* operator new (std::size_t size, const std::nothrow_t&) noexcept
-{
-    noteAllocation();
-    return std::malloc (size == 0 ? 1 : size);
-}
-
-void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
-{
-    return operator new (size, std::nothrow);
-}
-
-void* operator new (std::size_t size, std::align_val_t alignment)
-{
-    noteAllocation();
-    const auto a = std::max ((std::size_t) alignment, sizeof (void*));
-    if (void* p = std::aligned_alloc (a, (size + a - 1) / a * a))
-        return p;
-    throw std::bad_alloc();
-}
-
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete[] (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete (void* p, std::align_val_t) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
-
-extern "C" int pthread_mutex_lock (pthread_mutex_t* mutex)
-{
-    using Lock = int (*) (pthread_mutex_t*);
-    static const auto real = reinterpret_cast<Lock> (dlsym (RTLD_NEXT, "pthread_mutex_lock"));
-
-    if (onAudioThread)
-        audioMutexLocks.fetch_add (1, std::memory_order_relaxed);
-
-    return real (mutex);
-}
-
-namespace
-{
 void setParameter (Processor& p, const juce::String& id, float value)
 {
     auto* param = p.parameters.getParameter (id);
@@ -109,19 +57,206 @@ std::shared_ptr<const ombrel::WaveSample> makeWave (int frames)
 TEST (AudioThreadSafety, TheHooksSeeAllocationsAndLocksOnTheMarkedThread)
 {
     // Guards the guard: without this the other test could pass by never counting.
-    audioAllocations = 0;
-    audioMutexLocks = 0;
+    ASSERT_NE (AudioThreadGuard::coverage(), AudioThreadGuard::Coverage::none) << "this build has no audio-thread guard";
+
+    const auto seen = countedDuring (
+        []
+        {
+            std::vector<int> values (100);
+            values[1] = 2;
+            benchmarkLikeUse (values.data());
+            std::mutex m;
+            m.lock();
+            m.unlock();
+        });
+
+    EXPECT_GE (seen.allocations, 1u);
+    EXPECT_GE (seen.frees, 1u);
+    EXPECT_GE (seen.mutexLocks, 1u);
+    EXPECT_FALSE (seen.firstOffender.empty());
+}
+
+TEST (AudioThreadSafety, TheGuardCountsEveryAllocationFunctionFreeAndLockOnce)
+{
+    if (AudioThreadGuard::coverage() != AudioThreadGuard::Coverage::cAllocator)
+        GTEST_SKIP() << "the sanitizer owns the C allocator in this build; the guard sees operator new and delete only";
+
+    struct Case
     {
-        AudioThreadScope scope;
-        std::vector<int> values (100);
-        values[1] = 2;
-        benchmarkLikeUse (values.data());
-        std::mutex m;
-        m.lock();
-        m.unlock();
+        const char* what;
+        std::function<void()> call;
+        uint64_t allocations, frees, mutexLocks;
+    };
+
+    void* block = nullptr;
+    pthread_mutex_t mutex = PTHREAD_MUTEX_INITIALIZER;
+    const auto release = [&]
+    {
+        std::free (block);
+        block = nullptr;
+    };
+
+    const auto keep = [&] (void* p)
+    {
+        block = p;
+        benchmarkLikeUse (p);
+    };
+
+    const Case cases[] = {
+        { "malloc", [&] { keep (std::malloc (64)); }, 1, 0, 0 },
+        { "calloc", [&] { keep (std::calloc (8, 8)); }, 1, 0, 0 },
+        { "realloc of nothing", [&] { keep (std::realloc (nullptr, 64)); }, 1, 0, 0 },
+        { "aligned_alloc", [&] { keep (std::aligned_alloc (64, 128)); }, 1, 0, 0 },
+        { "posix_memalign", [&] { benchmarkLikeUse (posix_memalign (&block, 64, 128) == 0 ? block : nullptr); }, 1, 0, 0 },
+        { "reallocarray of nothing", [&] { keep (reallocarray (nullptr, 8, 8)); }, 1, 0, 0 },
+        { "valloc", [&] { keep (valloc (64)); }, 1, 0, 0 },
+        { "operator new and delete",
+          []
+          {
+              void* p = ::operator new (48);
+              benchmarkLikeUse (p);
+              ::operator delete (p);
+          },
+          1, 1, 0 },
+        { "aligned operator new and delete",
+          []
+          {
+              void* p = ::operator new (48, std::align_val_t{ 64 });
+              benchmarkLikeUse (p);
+              ::operator delete (p, std::align_val_t{ 64 });
+          },
+          1, 1, 0 },
+        { "free (nullptr) does nothing", [&] { std::free (nullptr); }, 0, 0, 0 },
+        { "a framework container that grows and goes",
+          [&]
+          {
+              juce::Array<float> values;
+              values.add (1.0f);
+              benchmarkLikeUse (values.data());
+          },
+          1, 1, 0 },
+        { "pthread_mutex_lock",
+          [&]
+          {
+              pthread_mutex_lock (&mutex);
+              pthread_mutex_unlock (&mutex);
+          },
+          0, 0, 1 },
+        { "pthread_mutex_trylock",
+          [&]
+          {
+              if (pthread_mutex_trylock (&mutex) == 0)
+                  pthread_mutex_unlock (&mutex);
+          },
+          0, 0, 1 },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto seen = countedDuring (c.call);
+        EXPECT_EQ (seen.allocations, c.allocations) << c.what;
+        EXPECT_EQ (seen.frees, c.frees) << c.what;
+        EXPECT_EQ (seen.mutexLocks, c.mutexLocks) << c.what;
+        release();
     }
-    EXPECT_GE (audioAllocations.load(), 1);
-    EXPECT_GE (audioMutexLocks.load(), 1);
+
+    // Freeing and growing a block allocated before: a free, and a realloc that counts as an allocation.
+    const struct
+    {
+        const char* what;
+        std::function<void (void*&)> call;
+        uint64_t allocations, frees;
+    } onExistingBlock[] = {
+        { "free",
+          [] (void*& p)
+          {
+              std::free (p);
+              p = nullptr;
+          },
+          0, 1 },
+        { "realloc to a larger size",
+          [] (void*& p)
+          {
+              p = std::realloc (p, 1 << 20);
+              benchmarkLikeUse (p);
+          },
+          1, 0 },
+        { "realloc to 0 bytes", [] (void*& p) { p = std::realloc (p, 0); }, 0, 1 },
+    };
+
+    for (const auto& c : onExistingBlock)
+    {
+        void* p = std::malloc (32);
+        const auto seen = countedDuring ([&] { c.call (p); });
+        EXPECT_EQ (seen.allocations, c.allocations) << c.what;
+        EXPECT_EQ (seen.frees, c.frees) << c.what;
+        EXPECT_EQ (seen.mutexLocks, 0u) << c.what;
+        std::free (p);
+    }
+
+    pthread_mutex_destroy (&mutex);
+}
+
+TEST (AudioThreadSafety, TheGuardCountsOnlyTheMarkedThreadAndTheWatchedModule)
+{
+    if (AudioThreadGuard::coverage() != AudioThreadGuard::Coverage::cAllocator)
+        GTEST_SKIP() << "the sanitizer owns the C allocator in this build";
+
+    // Outside a scope nothing counts.
+    AudioThreadGuard::resetCounts();
+    void* p = std::malloc (16);
+    benchmarkLikeUse (p);
+    std::free (p);
+    EXPECT_EQ (AudioThreadGuard::counts().allocations, 0u);
+    EXPECT_EQ (AudioThreadGuard::counts().frees, 0u);
+
+    // Watching a module: a call counts when a frame of the stack, from the hooked
+    // function's caller on, lies in it. (A library function that ends by jumping to
+    // free leaves no frame of its own, so the free counts for its caller's module.)
+    void* const inCppLibrary = dlsym (RTLD_DEFAULT, "_Znwm"); // operator new
+    ASSERT_NE (inCppLibrary, nullptr);
+
+    const auto mallocAndFree = []
+    {
+        void* q = std::malloc (16);
+        benchmarkLikeUse (q);
+        std::free (q);
+    };
+    const auto newAndDelete = []
+    {
+        auto* q = new int (3);
+        benchmarkLikeUse (q);
+        delete q;
+    };
+
+    const struct
+    {
+        const char* what;
+        const void* watched;
+        std::function<void()> call;
+        uint64_t allocations, frees;
+        const char* offenderModule;
+    } cases[] = {
+        { "malloc and free here, watching the C++ library", inCppLibrary, mallocAndFree, 0, 0, nullptr },
+        { "new and delete here, watching the C++ library", inCppLibrary, newAndDelete, 1, 0, "libstdc++" },
+        { "malloc and free here, watching this program", (const void*) &benchmarkLikeUse, mallocAndFree, 1, 1,
+          "vuru_realtime_tests" },
+        { "new and delete here, watching this program", (const void*) &benchmarkLikeUse, newAndDelete, 1, 1,
+          "vuru_realtime_tests" },
+    };
+
+    for (const auto& c : cases)
+    {
+        AudioThreadGuard::watchModuleOf (c.watched);
+        const auto seen = countedDuring (c.call);
+        AudioThreadGuard::watchEveryCaller();
+
+        EXPECT_EQ (seen.allocations, c.allocations) << c.what;
+        EXPECT_EQ (seen.frees, c.frees) << c.what;
+
+        if (c.offenderModule != nullptr)
+            EXPECT_NE (seen.firstOffender.find (c.offenderModule), std::string::npos) << c.what << ": " << seen.firstOffender;
+    }
 }
 
 TEST (AudioThreadSafety, ProcessBlockNeverAllocatesOrLocks)
@@ -136,20 +271,20 @@ TEST (AudioThreadSafety, ProcessBlockNeverAllocatesOrLocks)
     juce::MidiBuffer midi;
     midi.ensureSize (4096);
 
-    std::atomic<bool> stop { false };
+    std::atomic<bool> stop{ false };
 
     // Another thread keeps swapping WAV samples while the audio thread plays them.
-    std::thread installer ([&]
-    {
-        for (int i = 0; ! stop.load(); ++i)
+    std::thread installer (
+        [&]
         {
-            processor.installSourceSample (i % 4, (i % 3) == 0 ? nullptr : makeWave (1000 + (i % 7) * 500));
-            std::this_thread::yield();
-        }
-    });
+            for (int i = 0; ! stop.load(); ++i)
+            {
+                processor.installSourceSample (i % 4, (i % 3) == 0 ? nullptr : makeWave (1000 + (i % 7) * 500));
+                std::this_thread::yield();
+            }
+        });
 
-    audioAllocations = 0;
-    audioMutexLocks = 0;
+    AudioThreadGuard::resetCounts();
 
     // Random automation as a host sends it: a few parameters move before every block.
     juce::Random random (8);
@@ -169,7 +304,8 @@ TEST (AudioThreadSafety, ProcessBlockNeverAllocatesOrLocks)
                 parameters[random.nextInt (parameters.size())]->setValueNotifyingHost (random.nextFloat());
 
             for (int n = 0; n < (block % 9 == 4 ? 14 : 3); ++n)
-                midi.addEvent (juce::MidiMessage::noteOn (1, 30 + (block + n) % 40, (juce::uint8) (1 + block % 127)), (n * 13) % numSamples);
+                midi.addEvent (juce::MidiMessage::noteOn (1, 30 + (block + n) % 40, (juce::uint8) (1 + block % 127)),
+                               (n * 13) % numSamples);
 
             if (block % 17 == 5)
                 midi.addEvent (juce::MidiMessage::allNotesOff (1), numSamples / 2);
@@ -196,6 +332,8 @@ TEST (AudioThreadSafety, ProcessBlockNeverAllocatesOrLocks)
     stop = true;
     installer.join();
 
-    EXPECT_EQ (audioAllocations.load(), 0);
-    EXPECT_EQ (audioMutexLocks.load(), 0);
+    const auto seen = AudioThreadGuard::counts();
+    EXPECT_EQ (seen.allocations, 0u) << seen.firstOffender;
+    EXPECT_EQ (seen.mutexLocks, 0u) << seen.firstOffender;
+    EXPECT_EQ (seen.frees, 0u) << seen.firstOffender;
 }

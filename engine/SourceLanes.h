@@ -21,15 +21,15 @@ struct EnvelopeTrack
 {
     static constexpr int lanes = laneCount<V>;
 
-    float start[lanes] {}; // current segment: start and end time, start level,
-    float end[lanes] {};   // length and level change
-    float level[lanes] {};
-    float span[lanes] {};
-    float invSpan[lanes] {};
-    float delta[lanes] {};
-    int segment[lanes] {};
-    float times[lanes][5] {};
-    float levels[lanes][5] {};
+    float start[(size_t) lanes] {}; // current segment: start and end time, start level,
+    float end[(size_t) lanes] {};   // length and level change
+    float level[(size_t) lanes] {};
+    float span[(size_t) lanes] {};
+    float invSpan[(size_t) lanes] {};
+    float delta[(size_t) lanes] {};
+    int segment[(size_t) lanes] {};
+    float times[(size_t) lanes][5] {};
+    float levels[(size_t) lanes][5] {};
 };
 
 /** The body's and the source's own values for a note. */
@@ -74,9 +74,9 @@ struct SourceLanes
     // Running state.
     V phase{};
     V noiseSmooth{};
-    uint32_t noiseState[lanes] {};
+    uint32_t noiseState[(size_t) lanes] {};
     ChainState<V> filters;
-    double samplePos[lanes] {};
+    double samplePos[(size_t) lanes] {};
 };
 
 /** Computes everything that stays fixed during the note for `count` sources

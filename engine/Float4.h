@@ -477,77 +477,72 @@ inline V& operator*= (V& a, V b) noexcept
     return a = a * b;
 }
 
-// A float with a four-lane value: the float in every lane.
-template <FourLanes V>
-inline V operator+ (V a, float b) noexcept
-{
-    return a + V (b);
-}
-template <FourLanes V>
-inline V operator- (V a, float b) noexcept
-{
-    return a - V (b);
-}
-template <FourLanes V>
-inline V operator* (V a, float b) noexcept
-{
-    return a * V (b);
-}
-template <FourLanes V>
-inline V operator/ (V a, float b) noexcept
-{
-    return a / V (b);
-}
-template <FourLanes V>
-inline V operator+ (float a, V b) noexcept
-{
-    return V (a) + b;
-}
-template <FourLanes V>
-inline V operator- (float a, V b) noexcept
-{
-    return V (a) - b;
-}
-template <FourLanes V>
-inline V operator* (float a, V b) noexcept
-{
-    return V (a) * b;
-}
-template <FourLanes V>
-inline V operator/ (float a, V b) noexcept
-{
-    return V (a) / b;
-}
-template <FourLanes V>
-inline auto operator<(V a, float b) noexcept
-{
-    return a < V (b);
-}
-template <FourLanes V>
-inline auto operator<= (V a, float b) noexcept
-{
-    return a <= V (b);
-}
-template <FourLanes V>
-inline auto operator> (V a, float b) noexcept
-{
-    return a > V (b);
-}
-template <FourLanes V>
-inline auto operator>= (V a, float b) noexcept
-{
-    return a >= V (b);
-}
-template <FourLanes V>
-inline auto operator== (V a, float b) noexcept
-{
-    return a == V (b);
-}
-template <FourLanes V>
-inline auto operator!= (V a, float b) noexcept
-{
-    return a != V (b);
-}
+// A float with a four-lane value: the float in every lane. Written once for both
+// four-lane types as plain functions: clang 14 rejects a constrained operator template
+// whose other parameter is a float as soon as it meets int < int.
+#define OMBREL_MIXED_FLOAT_OPERATORS(V)                                                                                          \
+    inline V operator+ (V a, float b) noexcept                                                                                   \
+    {                                                                                                                            \
+        return a + V (b);                                                                                                        \
+    }                                                                                                                            \
+    inline V operator- (V a, float b) noexcept                                                                                   \
+    {                                                                                                                            \
+        return a - V (b);                                                                                                        \
+    }                                                                                                                            \
+    inline V operator* (V a, float b) noexcept                                                                                   \
+    {                                                                                                                            \
+        return a * V (b);                                                                                                        \
+    }                                                                                                                            \
+    inline V operator/ (V a, float b) noexcept                                                                                   \
+    {                                                                                                                            \
+        return a / V (b);                                                                                                        \
+    }                                                                                                                            \
+    inline V operator+ (float a, V b) noexcept                                                                                   \
+    {                                                                                                                            \
+        return V (a) + b;                                                                                                        \
+    }                                                                                                                            \
+    inline V operator- (float a, V b) noexcept                                                                                   \
+    {                                                                                                                            \
+        return V (a) - b;                                                                                                        \
+    }                                                                                                                            \
+    inline V operator* (float a, V b) noexcept                                                                                   \
+    {                                                                                                                            \
+        return V (a) * b;                                                                                                        \
+    }                                                                                                                            \
+    inline V operator/ (float a, V b) noexcept                                                                                   \
+    {                                                                                                                            \
+        return V (a) / b;                                                                                                        \
+    }                                                                                                                            \
+    inline auto operator<(V a, float b) noexcept                                                                                 \
+    {                                                                                                                            \
+        return a < V (b);                                                                                                        \
+    }                                                                                                                            \
+    inline auto operator<= (V a, float b) noexcept                                                                               \
+    {                                                                                                                            \
+        return a <= V (b);                                                                                                       \
+    }                                                                                                                            \
+    inline auto operator> (V a, float b) noexcept                                                                                \
+    {                                                                                                                            \
+        return a > V (b);                                                                                                        \
+    }                                                                                                                            \
+    inline auto operator>= (V a, float b) noexcept                                                                               \
+    {                                                                                                                            \
+        return a >= V (b);                                                                                                       \
+    }                                                                                                                            \
+    inline auto operator== (V a, float b) noexcept                                                                               \
+    {                                                                                                                            \
+        return a == V (b);                                                                                                       \
+    }                                                                                                                            \
+    inline auto operator!= (V a, float b) noexcept                                                                               \
+    {                                                                                                                            \
+        return a != V (b);                                                                                                       \
+    }
+
+OMBREL_MIXED_FLOAT_OPERATORS (Float4)
+#if OMBREL_USE_SSE2
+OMBREL_MIXED_FLOAT_OPERATORS (PortableFloat4)
+#endif
+#undef OMBREL_MIXED_FLOAT_OPERATORS
 
 /** Applies a scalar function to every lane. */
 template <typename Fn>

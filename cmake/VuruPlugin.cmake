@@ -22,7 +22,7 @@ juce_add_plugin(OmbrelVuru
     FORMATS ${vuru_formats})
 
 # Each subsystem folder adds its own sources to the shared code.
-foreach(subsystem plugin presets wav theme editor)
+foreach(subsystem common plugin wav theme editor)
     if(EXISTS "${CMAKE_SOURCE_DIR}/${subsystem}/CMakeLists.txt")
         add_subdirectory("${CMAKE_SOURCE_DIR}/${subsystem}" "${CMAKE_BINARY_DIR}/${subsystem}")
     endif()
@@ -50,7 +50,11 @@ target_link_libraries(OmbrelVuru
         juce::juce_audio_utils
         juce::juce_dsp
     PUBLIC
-        ombrel_engine)
+        ombrel_engine
+        ombrel_presets)
+
+# The editor sits on top of everything; only createEditor names it.
+target_link_libraries(OmbrelVuru PRIVATE vuru_editor)
 
 if(TARGET vuru_windows_libs)
     target_link_libraries(OmbrelVuru PRIVATE vuru_windows_libs)

@@ -5,8 +5,8 @@
 
 #include "plugin/Processor.h"
 #include "theme/ThemeStore.h"
-#include "wav/LibraryFolder.h"
-#include "wav/SetupFile.h"
+#include "common/LibraryFolder.h"
+#include "plugin/SetupFile.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -35,16 +35,16 @@ std::vector<std::unique_ptr<Processor>> makeProcessors()
     list.push_back (std::make_unique<Processor>());
 
     auto edited = std::make_unique<Processor>();
-    edited->setParameterValue (ParameterIds::global (gp::morph), 0.7f);
-    edited->setParameterValue (ParameterIds::source (1, sp::fundamental), 55.0f);
+    edited->model.setParameterValue (ParameterIds::global (gp::morph), 0.7f);
+    edited->model.setParameterValue (ParameterIds::source (1, sp::fundamental), 55.0f);
     edited->installSourceSample (1, shortWave ("snare room.wav", 44100.0f, 24));
     edited->installSourceSample (3, shortWave ("Kick 808.wav", 8000.0f, 3));
     list.push_back (std::move (edited));
 
     auto four = std::make_unique<Processor>();
-    four->setParameterValue (ParameterIds::fourSourceMorph, 1.0f);
-    four->setParameterValue (ParameterIds::morphEnable (2), 0.0f);
-    four->loadSource (0, 11);
+    four->model.setParameterValue (ParameterIds::fourSourceMorph, 1.0f);
+    four->model.setParameterValue (ParameterIds::morphEnable (2), 0.0f);
+    four->model.loadSource (0, 11);
     four->parameters.state.setProperty ("favouriteKicks", 0x8005, nullptr);
     four->installSourceSample (0, shortWave ("a.wav", 192000.0f, 7));
     list.push_back (std::move (four));

@@ -1,6 +1,6 @@
 #include "ProcessorProbe.h"
 
-#include "plugin/StateFormat.h"
+#include "plugin/StateCodec.h"
 
 #include <cmath>
 #include <cstring>

@@ -14,6 +14,7 @@ const std::vector<Target>& targets()
     static const std::vector<Target> all {
         { "state_chunk", checkStateChunk },   { "setup_file", checkSetupFile },     { "wav_import", checkWavImport },
         { "themes_file", checkThemesFile },   { "wave_folders", checkWaveFoldersFile }, { "ableton_log", checkAbletonLog },
+        { "state_codec", checkStateCodec },
     };
 
     return all;

@@ -35,6 +35,7 @@ const std::vector<Target>& targets();
 const Target* findTarget (const juce::String& name);
 
 juce::String checkStateChunk (const uint8_t* data, size_t size);
+juce::String checkStateCodec (const uint8_t* data, size_t size);
 juce::String checkSetupFile (const uint8_t* data, size_t size);
 juce::String checkWavImport (const uint8_t* data, size_t size);
 juce::String checkThemesFile (const uint8_t* data, size_t size);

@@ -4,9 +4,9 @@
 #include "ProcessorProbe.h"
 #include "ReaderChecks.h"
 
-#include "plugin/OutsideText.h"
-#include "plugin/StateFormat.h"
-#include "wav/SetupFile.h"
+#include "common/OutsideText.h"
+#include "plugin/StateCodec.h"
+#include "plugin/SetupFile.h"
 
 #include <cmath>
 #include <map>
@@ -36,19 +36,19 @@ namespace
     void makeBaseline (Processor& p)
     {
         p.prepareToPlay (44100.0, 256);
-        p.setParameterValue (ParameterIds::global (gp::morph), 0.35f);
-        p.setParameterValue (ParameterIds::fourSourceMorph, 1.0f);
-        p.setParameterValue (ParameterIds::source (1, sp::fundamental), 47.0f);
-        p.setParameterValue (ParameterIds::morphSweepLoop, 0.0f);
+        p.model.setParameterValue (ParameterIds::global (gp::morph), 0.35f);
+        p.model.setParameterValue (ParameterIds::fourSourceMorph, 1.0f);
+        p.model.setParameterValue (ParameterIds::source (1, sp::fundamental), 47.0f);
+        p.model.setParameterValue (ParameterIds::morphSweepLoop, 0.0f);
         p.installSourceSample (0, makeWave ("baseline-a.wav", 44100.0f, 900, -0.5f, 0.001f));
         p.installSourceSample (2, makeWave ("baseline-c.wav", 96000.0f, 64, 0.9f, -0.02f));
         p.parameters.state.setProperty ("favouriteKicks", 37, nullptr);
         p.parameters.state.setProperty ("presetB", 9, nullptr);
-        p.flushParameters();
+        p.model.flushParameters();
         p.undoManager.clearUndoHistory();
-        p.beginNamedEdit ("Baseline edit");
-        p.setParameterValue (ParameterIds::global (gp::output), 0.8f);
-        p.flushParameters();
+        p.model.beginNamedEdit ("Baseline edit");
+        p.model.setParameterValue (ParameterIds::global (gp::output), 0.8f);
+        p.model.flushParameters();
     }
 
     /** The values that documents lacking these parameters get, in order. */
@@ -97,12 +97,27 @@ namespace
     {
         ParsedDocument parsed;
 
+        // Of each source's element (exactly so spelled) the first counts; every one
+        // of them leaves the document.
         for (int source = 0; source < numSources; ++source)
         {
-            if (auto* element = doc.getChildByName ("WAV_" + sourceLetter (source)))
+            const auto tag = "WAV_" + sourceLetter (source);
+            bool seen = false;
+
+            for (auto* element = doc.getFirstChildElement(); element != nullptr;)
             {
-                parsed.waves[(size_t) source] = expectedWaveOf (*element);
-                doc.removeChildElement (element, true);
+                auto* next = element->getNextElement();
+
+                if (element->getTagName() == tag)
+                {
+                    if (! seen)
+                        parsed.waves[(size_t) source] = expectedWaveOf (*element);
+
+                    seen = true;
+                    doc.removeChildElement (element, true);
+                }
+
+                element = next;
             }
         }
 
@@ -168,9 +183,9 @@ namespace
             for (int source = 0; source < numSources; ++source)
                 processor.installSourceSample (source, baselineSamples[(size_t) source]);
 
-            processor.beginNamedEdit ("Baseline edit");
-            processor.setParameterValue (ParameterIds::global (gp::lowMorph), (resets++ % 2) == 0 ? 0.6f : 0.4f);
-            processor.flushParameters();
+            processor.model.beginNamedEdit ("Baseline edit");
+            processor.model.setParameterValue (ParameterIds::global (gp::lowMorph), (resets++ % 2) == 0 ? 0.6f : 0.4f);
+            processor.model.flushParameters();
             snapshot = takeSnapshot (processor);
         }
 
@@ -213,7 +228,7 @@ juce::String checkStateChunk (const uint8_t* data, size_t size)
         if (const auto length = (int) juce::ByteOrder::littleEndianInt (data + 4); length > 0)
             doc = ombrel::parseOutsideXml (ombrel::repairedUtf8 (data + 8, (size_t) std::min ((int) size - 8, length)));
 
-    const bool mustUse = doc != nullptr && doc->hasTagName ("OmbrelVuru");
+    const bool mustUse = doc != nullptr && doc->getTagName() == "OmbrelVuru";
 
     processor.setStateInformation (data, (int) size);
 
@@ -234,8 +249,9 @@ juce::String checkStateChunk (const uint8_t* data, size_t size)
     if (problem.isEmpty())
     {
         // Each parameter takes the "value" of the last child naming it (of any
-        // type), its default when that child has none or one that is no finite
-        // number, and its default when no child names it.
+        // type), its default when that child has none or one that is no number, the
+        // end of its range for an infinite one (or one beyond the float range), and
+        // its default when no child names it.
         std::map<juce::String, juce::var> named;
 
         for (const auto& child : parsed.tree)
@@ -248,7 +264,8 @@ juce::String checkStateChunk (const uint8_t* data, size_t size)
             const float defaultValue = p->convertFrom0to1 (p->getDefaultValue());
             const auto found = named.find (p->getParameterID());
             const float given = found == named.end() || found->second.isVoid() ? defaultValue : documentValue (found->second);
-            const float value = std::isfinite (given) ? given : defaultValue;
+            const auto& range = p->getNormalisableRange();
+            const float value = std::isnan (given) ? defaultValue : std::isinf (given) ? (given > 0.0f ? range.end : range.start) : given;
             expected[p->getParameterID()] = valueAfterSetting (*p, value);
         }
 
@@ -283,7 +300,7 @@ juce::String checkSetupFile (const uint8_t* data, size_t size)
         return {}; // nothing to test without the file
 
     auto doc = ombrel::parseOutsideXmlFile (file);
-    const bool mustUse = doc != nullptr && doc->hasTagName ("OmbrelVuru");
+    const bool mustUse = doc != nullptr && doc->getTagName() == "OmbrelVuru";
     const bool loaded = loadSetupFile (processor, file);
 
     if (loaded != mustUse)
@@ -299,7 +316,7 @@ juce::String checkSetupFile (const uint8_t* data, size_t size)
         return {};
     }
 
-    processor.flushParameters();
+    processor.model.flushParameters();
     const auto parsed = parseDocument (*doc);
     juce::String problem = checkAcceptedDocument (processor, parsed);
 
@@ -317,10 +334,11 @@ juce::String checkSetupFile (const uint8_t* data, size_t size)
         {
             auto* p = processor.parameters.getParameter (child.getProperty ("id").toString());
 
-            if (p == nullptr)
+            // A PARAM without a value does not mention its parameter.
+            if (p == nullptr || ! child.hasProperty ("value"))
                 continue;
 
-            const float value = documentValue (child.getProperty ("value", 0.0f));
+            const float value = documentValue (child.getProperty ("value"));
 
             if (std::isfinite (value))
                 expected[p->getParameterID()] = valueAfterSetting (*p, p->getNormalisableRange().snapToLegalValue (value));

@@ -3,9 +3,9 @@
 
 #include "ReaderChecks.h"
 
-#include "plugin/OutsideText.h"
+#include "common/OutsideText.h"
 #include "theme/ThemeStore.h"
-#include "wav/LibraryFolder.h"
+#include "common/LibraryFolder.h"
 #include "wav/WaveScanner.h"
 
 namespace vurufuzz
@@ -89,10 +89,10 @@ juce::String checkThemesFile (const uint8_t* data, size_t size)
         return {};
 
     const auto doc = ombrel::parseOutsideXmlFile (file);
-    const bool mustUse = doc != nullptr && doc->hasTagName ("OmbrelVuruThemes");
+    const bool mustUse = doc != nullptr && doc->getTagName() == "OmbrelVuruThemes";
     const auto root = studio::loadThemesXml (file);
 
-    if (root == nullptr || ! root->hasTagName ("OmbrelVuruThemes"))
+    if (root == nullptr || ! root->getTagName() == "OmbrelVuruThemes")
         return "the themes file did not read as an OmbrelVuruThemes element";
 
     if (mustUse ? ! root->isEquivalentTo (doc.get(), false) : (root->getNumAttributes() != 0 || root->getNumChildElements() != 0))
@@ -103,7 +103,7 @@ juce::String checkThemesFile (const uint8_t* data, size_t size)
 
     for (auto* child : root->getChildIterator())
     {
-        if (! child->hasTagName ("Theme"))
+        if (! child->getTagName() == "Theme")
             continue;
 
         const auto name = child->getStringAttribute ("name").trim();
@@ -140,8 +140,8 @@ juce::String checkThemesFile (const uint8_t* data, size_t size)
     const studio::ThemeColours choice { "Fuzz template", juce::Colour (0xff102030), juce::Colour (0xffa0b0c0), juce::Colour (0xff405060) };
     bool hadChoice = false;
 
-    for (auto* child : root->getChildWithTagNameIterator ("Theme"))
-        hadChoice = hadChoice || child->getStringAttribute ("name") == choice.name;
+    for (auto* child : root->getChildIterator())
+        hadChoice = hadChoice || (child->getTagName() == "Theme" && child->getStringAttribute ("name") == choice.name);
 
     if (! studio::saveThemeChoice (choice, true, file))
         return "the themes file could not be rewritten";

@@ -3,8 +3,8 @@
 #include "ProcessorProbe.h"
 #include "ReaderChecks.h"
 
-#include "plugin/StateFormat.h"
-#include "wav/WavImport.h"
+#include "plugin/StateCodec.h"
+#include "plugin/WavLoading.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -111,8 +111,8 @@ namespace
             wave->sampleRate = 22050.0f;
             wave->samples.assign (500, -0.25f);
             processor.installSourceSample (targetSource, wave);
-            processor.setParameterValue (ParameterIds::source (targetSource, sp::clickLevel), 0.7f);
-            processor.flushParameters();
+            processor.model.setParameterValue (ParameterIds::source (targetSource, sp::clickLevel), 0.7f);
+            processor.model.flushParameters();
             processor.undoManager.clearUndoHistory();
             snapshot = takeSnapshot (processor);
         }
@@ -167,8 +167,8 @@ juce::String checkWavImport (const uint8_t* data, size_t size)
         const float wanted =
             valueAfterSetting (*duration, std::max (0.02f, (float) sample->samples.size() * 1000.0f / sample->sampleRate));
 
-        if (processor.getParameterValue (id) != wanted)
-            problem = "WAV duration is " + juce::String (processor.getParameterValue (id)) + " instead of " + juce::String (wanted);
+        if (processor.model.getParameterValue (id) != wanted)
+            problem = "WAV duration is " + juce::String (processor.model.getParameterValue (id)) + " instead of " + juce::String (wanted);
     }
 
     if (problem.isEmpty())

@@ -11,10 +11,16 @@ bool CaptureBuffer::takeIfReady (std::array<float, size>& destination, float& sa
     return true;
 }
 
-void CaptureBuffer::clear() noexcept
+void CaptureBuffer::setCapturing (bool shouldCapture) noexcept
 {
-    enabled.store (false, std::memory_order_relaxed);
-    ready.store (false, std::memory_order_release);
-    writePos = 0;
-    capturedRate.store (48000.0f, std::memory_order_relaxed);
+    if (shouldCapture)
+    {
+        ready.store (false, std::memory_order_release);
+        enabled.store (true, std::memory_order_release);
+    }
+    else
+    {
+        enabled.store (false, std::memory_order_release);
+        ready.store (false, std::memory_order_release);
+    }
 }

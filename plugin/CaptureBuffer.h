@@ -39,6 +39,10 @@ struct CaptureBuffer
     */
     bool takeIfReady (std::array<float, size>& destination, float& sampleRate) noexcept;
 
-    /** Back to the fresh state (not capturing, nothing ready). */
-    void clear() noexcept;
+    /** Editor: starts or stops capturing. Starting discards a block left over from
+        an earlier editor first; stopping clears both flags. Touches only the flags:
+        the write position is the audio thread's, which starts again from 0 while
+        capturing is off.
+    */
+    void setCapturing (bool shouldCapture) noexcept;
 };

@@ -1,7 +1,7 @@
 // The morph layout operations and the morph sweep: a message-thread timer that
 // moves Morph along a timeline on which every included source has an arrival point.
 
-#include "Processor.h"
+#include "KickModel.h"
 
 #include <cmath>
 
@@ -28,7 +28,7 @@ int highestBit (int mask) noexcept
 }
 } // namespace
 
-void Processor::setMorphLayout (int choice)
+void KickModel::setMorphLayout (int choice)
 {
     stopSweep();
     beginNamedEdit ("Change morph layout");
@@ -44,9 +44,9 @@ void Processor::setMorphLayout (int choice)
     }
 }
 
-void Processor::toggleIncluded (int source)
+void KickModel::toggleIncluded (int source)
 {
-    const int mask = includedMask();
+    const int mask = reader.includedMask();
 
     if (mask == (1 << source))
         return; // the last included source stays
@@ -55,7 +55,7 @@ void Processor::toggleIncluded (int source)
     setParameterValue (ParameterIds::morphEnable (source), ((mask >> source) & 1) != 0 ? 0.0f : 1.0f);
 }
 
-void Processor::setSweepSeconds (float seconds)
+void KickModel::setSweepSeconds (float seconds)
 {
     if (seconds > 60.0f)
     {
@@ -68,14 +68,14 @@ void Processor::setSweepSeconds (float seconds)
     }
 }
 
-float Processor::effectiveSweepSeconds() const
+float KickModel::effectiveSweepSeconds() const
 {
     const float extended = getParameterValue (ParameterIds::longMorphSweepSeconds);
     const float seconds = extended > 60.0f ? extended : getParameterValue (ParameterIds::morphSweepSeconds);
     return std::min (seconds, getParameterValue (ParameterIds::morphSweepMaximumSeconds));
 }
 
-std::array<float, numSources> Processor::computeArrivals() const
+std::array<float, numSources> KickModel::computeArrivals() const
 {
     std::array<float, numSources> result {};
 
@@ -90,7 +90,7 @@ std::array<float, numSources> Processor::computeArrivals() const
     return result;
 }
 
-void Processor::toggleSweep()
+void KickModel::toggleSweep()
 {
     if (isTimerRunning())
         stopSweep();
@@ -98,7 +98,7 @@ void Processor::toggleSweep()
         startSweep();
 }
 
-void Processor::startSweep()
+void KickModel::startSweep()
 {
     beginNamedEdit ("Sweep morph");
     setParameterValue (ParameterIds::fourSourceMorph, 1.0f);
@@ -107,7 +107,7 @@ void Processor::startSweep()
     arrival = computeArrivals();
 
     // Continue from where the morph stands now.
-    const int mask = includedMask();
+    const int mask = reader.includedMask();
     const auto blend = morphBlend (getParameterValue (ParameterIds::global (gp::morph)), numSources, mask, -1.0f);
     const int firstIncluded = lowestBit (mask);
     const float a = blend.first == firstIncluded ? 0.0f : arrival[(size_t) blend.first];
@@ -119,7 +119,7 @@ void Processor::startSweep()
     startTimer (30);
 }
 
-void Processor::stopSweep()
+void KickModel::stopSweep()
 {
     if (! isTimerRunning())
         return;
@@ -129,7 +129,7 @@ void Processor::stopSweep()
     flushParameters();
 }
 
-float Processor::morphPositionOnTimeline (float u, int mask) const noexcept
+float KickModel::morphPositionOnTimeline (float u, int mask) const noexcept
 {
     // The first included source sits at 0 whatever its arrival, each later one at its arrival.
     int previous = -1;
@@ -156,16 +156,16 @@ float Processor::morphPositionOnTimeline (float u, int mask) const noexcept
     return (float) highestBit (mask);
 }
 
-void Processor::sweepStep()
+void KickModel::sweepStep()
 {
-    if (morphLayout() != MorphLayout::fourSources)
+    if (reader.morphLayout() != MorphLayout::fourSources)
     {
         stopSweep();
         return;
     }
 
     const double durationMs = (double) sweepSeconds * 1000.0;
-    const int mask = includedMask();
+    const int mask = reader.includedMask();
     const float h = arrival[(size_t) highestBit (mask)];
     const bool loop = getParameterValue (ParameterIds::morphSweepLoop) > 0.5f;
     const bool pingPong = getParameterValue (ParameterIds::morphSweepPingPong) > 0.5f;

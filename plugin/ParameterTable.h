@@ -2,8 +2,11 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "engine/SourceParameters.h"
+#include "presets/ParameterCatalogue.h"
 
+/** The parameter catalogue as the framework's parameters and strings. Constant
+    data and pure functions: any thread.
+*/
 namespace ombrel
 {
 /** What a parameter is: its name, unit label, range and default. */
@@ -16,19 +19,11 @@ struct ParameterDescriptor
     float defaultValue = 0.0f;
 };
 
-/** Total number of host parameters. */
-constexpr int numParameters = 444;
-
 /** Descriptor of per-source index 0 … 104 (names of numbered ranges without their number). */
 ParameterDescriptor parameterDescriptor (int index);
 
 /** The display name of per-source index 0 … 104, without the source letter. */
 juce::String parameterDisplayName (int index);
-
-/** A factory preset's value of a per-source parameter (row 0 … 15); rows 0 … 3
-    are also the fresh defaults of sources A … D.
-*/
-float defaultParameterValue (int row, int index);
 
 /** True for the per-source indices that are on/off switches (Mute click, Mute grit). */
 bool isSourceSwitch (int index) noexcept;
@@ -40,7 +35,7 @@ bool isGlobalSwitch (int k) noexcept;
 /** Upper-case letter of a source: 'A' … 'D'. */
 juce::String sourceLetter (int source);
 
-/** Parameter IDs. Every ID in the program comes from here. */
+/** Parameter IDs as the framework's strings, made from the catalogue's. */
 namespace ParameterIds
 {
     juce::String source (int source, int index); // "a0" … "d104"
@@ -60,6 +55,9 @@ namespace ParameterIds
 /** The item names of the clip-character and drive-style choices. */
 const juce::StringArray& clipCharacterNames();
 const juce::StringArray& driveStyleNames();
+
+/** The range a continuous catalogue row gets: its grid and skew. */
+juce::NormalisableRange<float> parameterRange (const ParameterSpec& spec);
 
 /** All 444 parameters in the order the host lists them. */
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();

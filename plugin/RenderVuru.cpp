@@ -1,42 +1,32 @@
-#include "Processor.h"
+#include "RenderVuru.h"
+
+#include "plugin/KickModel.h"
+#include "plugin/NoteSetup.h"
 
 #include <cmath>
 
 using namespace ombrel;
 
-juce::AudioBuffer<float> Processor::renderVuru (int target, int presetRow, int maxSamples, int note) const
+juce::AudioBuffer<float> renderVuru (const KickModel& model, int target, int presetRow, int maxSamples, int note)
 {
-    int firstSource = 0, count = 1;
-
-    if (target == 0)
-    {
-        const auto lanes = lanesOfLayout (morphLayout());
-        firstSource = lanes.firstSource;
-        count = lanes.count;
-    }
-    else
-    {
-        firstSource = juce::jlimit (0, numSources - 1, target - 1);
-    }
-
-    SourceSettings lanes[VuruVoice::maxLanes];
-    WaveSamplePtr samples[VuruVoice::maxLanes];
-
-    for (int n = 0; n < count; ++n)
-    {
-        if (presetRow < 0)
-            samples[n] = readLane (firstSource + n, lanes[n]);
-        else
-            readPresetLane (presetRow, lanes[n]);
-    }
-
-    auto globals = currentGlobals();
+    auto globals = model.reader.globals();
 
     if (presetRow >= 0)
         globals[gp::output] = 1.0f;
 
-    const int mask = includedMask();
-    const float blend = getReturnBlend();
+    NoteRequest request;
+    request.code = target == 0 ? previewMix : previewSource + juce::jlimit (0, numSources - 1, target - 1);
+    request.presetRow = presetRow;
+    request.note = note;
+    request.offline = true;
+
+    auto setup = std::make_unique<NoteSetup>();
+    setUpNote (*setup, request, model.reader, model.samples, globals);
+
+    const auto& lanes = setup->lanes;
+    const int count = setup->count;
+    const int mask = model.reader.includedMask();
+    const float blend = model.getReturnBlend();
 
     // A morph position sounds one or both lanes of its pair; the render lasts as
     // long as the longer of the lanes it can hear.
@@ -78,7 +68,7 @@ juce::AudioBuffer<float> Processor::renderVuru (int target, int presetRow, int m
     juce::ScopedNoDenormals noDenormals;
     juce::AudioBuffer<float> result (1, numSamples);
     auto voice = std::make_unique<VuruVoice>();
-    startVoice (*voice, lanes, samples, count, std::exp2 ((float) (note - defaultNote) / 12.0f), 1.0f);
+    setup->startOn (*voice);
 
     auto* out = result.getWritePointer (0);
 

@@ -1,20 +1,20 @@
 #include "SampleChange.h"
 
-Processor::SampleChange::SampleChange (Processor& owner, int sourceIndex, ombrel::WaveSamplePtr sample)
-    : processor (owner), source (sourceIndex), oldSample (owner.loadSourceSample (sourceIndex)), newSample (std::move (sample))
+KickModel::SampleChange::SampleChange (KickModel& owner, int sourceIndex, ombrel::WaveSamplePtr sample)
+    : model (owner), source (sourceIndex), oldSample (owner.samples.load (sourceIndex)), newSample (std::move (sample))
 {
 }
 
-Processor::SampleChange::~SampleChange() = default;
+KickModel::SampleChange::~SampleChange() = default;
 
-bool Processor::SampleChange::perform()
+bool KickModel::SampleChange::perform()
 {
-    processor.installSourceSample (source, newSample);
+    model.samples.install (source, newSample);
     return true;
 }
 
-bool Processor::SampleChange::undo()
+bool KickModel::SampleChange::undo()
 {
-    processor.installSourceSample (source, oldSample);
+    model.samples.install (source, oldSample);
     return true;
 }

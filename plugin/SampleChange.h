@@ -1,13 +1,15 @@
 #pragma once
 
-#include "plugin/Processor.h"
+#include "plugin/KickModel.h"
 
-/** The undoable swap of a source's WAV sample. Swaps never merge with each other. */
-class Processor::SampleChange : public juce::UndoableAction
+/** The undoable swap of a source's WAV sample. Swaps never merge with each other.
+    Message thread.
+*/
+class KickModel::SampleChange : public juce::UndoableAction
 {
 public:
     /** Remembers the source's current sample and takes the new one (empty = no WAV). */
-    SampleChange (Processor& owner, int source, ombrel::WaveSamplePtr newSample);
+    SampleChange (KickModel& owner, int source, ombrel::WaveSamplePtr newSample);
     ~SampleChange() override;
 
     bool perform() override;
@@ -16,7 +18,7 @@ public:
     juce::UndoableAction* createCoalescedAction (juce::UndoableAction*) override { return nullptr; }
 
 private:
-    Processor& processor;
+    KickModel& model;
     const int source;
     ombrel::WaveSamplePtr oldSample, newSample;
 };

@@ -1,7 +1,7 @@
 #include "ThemeStore.h"
 
-#include "plugin/OutsideText.h"
-#include "wav/LibraryFolder.h"
+#include "common/OutsideText.h"
+#include "common/LibraryFolder.h"
 
 namespace studio
 {
@@ -23,7 +23,7 @@ juce::File themesFile()
 
 std::unique_ptr<juce::XmlElement> loadThemesXml (const juce::File& file)
 {
-    if (auto root = ombrel::parseOutsideXmlFile (file); root != nullptr && root->hasTagName (rootTag))
+    if (auto root = ombrel::parseOutsideXmlFile (file); root != nullptr && ombrel::hasExactTag (*root, rootTag.toString()))
         return root;
 
     return std::make_unique<juce::XmlElement> (rootTag);
@@ -33,8 +33,11 @@ std::vector<ThemeColours> readThemeList (const juce::XmlElement& root)
 {
     std::vector<ThemeColours> list (builtInThemes().begin(), builtInThemes().end());
 
-    for (auto* child : root.getChildWithTagNameIterator (themeTag))
+    for (auto* child : root.getChildIterator())
     {
+        if (! ombrel::hasExactTag (*child, themeTag.toString()))
+            continue;
+
         const auto name = child->getStringAttribute (nameAttribute).trim();
         const auto background = parseHexColour (child->getStringAttribute (backgroundAttribute));
         const auto accent = parseHexColour (child->getStringAttribute (accentAttribute));
@@ -67,8 +70,11 @@ bool saveThemeChoice (const ThemeColours& choice, bool storeTemplate, const juce
     {
         juce::XmlElement* element = nullptr;
 
-        for (auto* child : root->getChildWithTagNameIterator (themeTag))
+        for (auto* child : root->getChildIterator())
         {
+            if (! ombrel::hasExactTag (*child, themeTag.toString()))
+                continue;
+
             if (child->getStringAttribute (nameAttribute) == choice.name)
             {
                 element = child;

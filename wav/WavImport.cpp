@@ -1,18 +1,20 @@
 #include "WavImport.h"
 
-#include "plugin/Processor.h"
-#include "plugin/SampleChange.h"
-#include "plugin/StateFormat.h"
-
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <cmath>
 #include <cstring>
 
-using namespace ombrel;
+namespace ombrel
+{
 
 namespace
 {
+WavDecodeResult fail (const char* message)
+{
+    return { nullptr, message };
+}
+
 constexpr int blockFrames = 4096;
 constexpr int maxChannels = 32;
 
@@ -76,16 +78,16 @@ DeclaredFormat declaredFormat (juce::InputStream& in)
 }
 } // namespace
 
-juce::String loadWavIntoSource (Processor& processor, int source, const juce::File& file)
+WavDecodeResult decodeWavFile (const juce::File& file)
 {
     auto stream = file.createInputStream();
 
     if (stream == nullptr)
-        return "The WAV file could not be opened.";
+        return fail ("The WAV file could not be opened.");
 
     if (const auto format = declaredFormat (*stream);
         format.channels == 0 || format.channels > maxChannels || (format.bitsPerSample >= 0 && format.bitsPerSample % 8 != 0))
-        return "This WAV format could not be read.";
+        return fail ("This WAV format could not be read.");
 
     stream->setPosition (0);
 
@@ -94,10 +96,10 @@ juce::String loadWavIntoSource (Processor& processor, int source, const juce::Fi
 
     if (reader == nullptr || reader->sampleRate < 8000.0 || reader->sampleRate > 192000.0 || reader->numChannels == 0
         || reader->numChannels > (unsigned int) maxChannels || reader->lengthInSamples < 1)
-        return "This WAV format could not be read.";
+        return fail ("This WAV format could not be read.");
 
     if ((double) reader->lengthInSamples * 1000.0 / reader->sampleRate > maxWaveSeconds * 1000.0)
-        return "Choose a WAV of 30 seconds or less.";
+        return fail ("Choose a WAV of 30 seconds or less.");
 
     auto sample = std::make_shared<WaveSample>();
     sample->name = file.getFileName().toStdString();
@@ -114,45 +116,13 @@ juce::String loadWavIntoSource (Processor& processor, int source, const juce::Fi
         const int frames = (int) std::min ((int64_t) blockFrames, total - position);
 
         if (! reader->read (block.getArrayOfWritePointers(), channels, position, frames))
-            return "The WAV data could not be decoded.";
+            return fail ("The WAV data could not be decoded.");
 
         for (int i = 0; i < frames; ++i)
             sample->samples[(size_t) (position + i)] = foldFrame (block, i);
     }
 
-    processor.beginNamedEdit ("Load WAV");
-    processor.undoManager.perform (new Processor::SampleChange (processor, source, sample));
-    processor.resetSource (source, sample);
-    processor.flushParameters();
-    return {};
+    return { std::move (sample), {} };
 }
 
-void Processor::resetSource (int source, WaveSamplePtr sample)
-{
-    SourceSettings values;
-
-    if (sample != nullptr)
-    {
-        // A WAV plays its own sound: no click, grit or drive, the filter open, a high ceiling.
-        for (int i = 0; i < numSourceParameters; ++i)
-            values[(size_t) i] = parameterDescriptor (i).defaultValue;
-
-        values[sp::clickLevel] = 0.0f;
-        values[sp::gritLevel] = 0.0f;
-        values[sp::drive] = 0.0f;
-        values[sp::lowPass] = 18000.0f;
-        values[sp::clipCeiling] = 2.0f;
-        values[sp::tailFade] = 1.0f;
-        values[sp::wavDuration] = std::max (0.02f, (float) sample->samples.size() * 1000.0f / sample->sampleRate);
-    }
-    else
-    {
-        const int preset = presetOfSource (source);
-
-        for (int i = 0; i < numSourceParameters; ++i)
-            values[(size_t) i] = defaultParameterValue (preset, i);
-    }
-
-    for (int i = 0; i < numSourceParameters; ++i)
-        setParameterValue (ParameterIds::source (source, i), values[(size_t) i]);
-}
+} // namespace ombrel

@@ -1,6 +1,6 @@
 #include "WaveLibrary.h"
 
-#include "LibraryFolder.h"
+#include "common/LibraryFolder.h"
 #include "WaveScanner.h"
 
 namespace

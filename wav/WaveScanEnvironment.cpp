@@ -1,6 +1,6 @@
 #include "WaveScanEnvironment.h"
 
-#include "LibraryFolder.h"
+#include "common/LibraryFolder.h"
 
 WaveScanEnvironment WaveScanEnvironment::fromSystem()
 {

@@ -1,6 +1,6 @@
 #include "WaveScanner.h"
 
-#include "plugin/OutsideText.h"
+#include "common/OutsideText.h"
 
 #include <algorithm>
 #include <numeric>

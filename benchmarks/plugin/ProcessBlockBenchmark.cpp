@@ -60,6 +60,26 @@ void BM_TwelveVoicesFourLanes (benchmark::State& state)
     runBlocks (state, processor, Processor::numVoices);
 }
 
+/** No note sounds: what an instrument costs while it waits, 512-sample blocks. */
+void BM_Idle (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    Processor processor;
+    processor.prepareToPlay (sampleRate, 512);
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    int64_t samples = 0;
+
+    for (auto _ : state)
+    {
+        processor.processBlock (buffer, midi);
+        samples += 512;
+    }
+
+    state.counters["realtime"] = benchmark::Counter ((double) samples / sampleRate, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+BENCHMARK (BM_Idle)->Unit (benchmark::kMicrosecond)->MinTime (1.0);
 BENCHMARK (BM_DefaultKick)->Unit (benchmark::kMicrosecond)->MinTime (2.0);
 BENCHMARK (BM_TwelveVoicesFourLanes)->Unit (benchmark::kMicrosecond)->MinTime (2.0);
 } // namespace

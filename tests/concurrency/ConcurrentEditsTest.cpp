@@ -30,8 +30,8 @@ std::vector<juce::MemoryBlock> makeStates()
     for (int variant = 0; variant < 3; ++variant)
     {
         Processor p;
-        p.setParameterValue ("g0", 0.3f * (float) variant);
-        p.setParameterValue ("fourSourceMorph", (float) (variant % 2));
+        p.model.setParameterValue ("g0", 0.3f * (float) variant);
+        p.model.setParameterValue ("fourSourceMorph", (float) (variant % 2));
 
         if (variant > 0)
             p.installSourceSample (variant, makeWave (2000 * variant, 0.1f * (float) variant));
@@ -93,11 +93,11 @@ TEST (ConcurrentEdits, RenderingSurvivesRestoresSampleSwapsPreviewsAndParameterM
                                                    (int) states[(size_t) (i / 6) % states.size()].getSize());
                 break;
             case 1: processor.installSourceSample (i % 4, makeWave (500 + i % 1000, 0.2f)); break;
-            case 2: processor.undoManager.perform (new Processor::SampleChange (processor, (i / 6) % 4, nullptr)); break;
+            case 2: processor.undoManager.perform (new Processor::SampleChange (processor.model, (i / 6) % 4, nullptr)); break;
             case 3: processor.postPreview (i % 32); break;
-            case 4: processor.setParameterValue ("g0", (float) (i % 100) / 100.0f); break;
+            case 4: processor.model.setParameterValue ("g0", (float) (i % 100) / 100.0f); break;
             default:
-                processor.setParameterValue (ombrel::ParameterIds::source (i % 4, ombrel::sp::duration), 40.0f + (float) (i % 500));
+                processor.model.setParameterValue (ombrel::ParameterIds::source (i % 4, ombrel::sp::duration), 40.0f + (float) (i % 500));
                 processor.getCaptureBuffer().takeIfReady (captured, capturedRate);
                 break;
         }

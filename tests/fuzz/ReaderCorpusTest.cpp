@@ -71,7 +71,7 @@ TEST (ReaderCheckProbes, SeeAChangedValueSampleRootPropertyOrUndoStep)
     const auto before = vurufuzz::takeSnapshot (p);
     EXPECT_TRUE (vurufuzz::describeDifference (p, before, vurufuzz::takeSnapshot (p)).isEmpty());
 
-    p.setParameterValue ("g0", 0.5f);
+    p.model.setParameterValue ("g0", 0.5f);
     EXPECT_TRUE (vurufuzz::describeDifference (p, before, vurufuzz::takeSnapshot (p)).contains ("g0"));
 
     const auto moved = vurufuzz::takeSnapshot (p);
@@ -82,9 +82,9 @@ TEST (ReaderCheckProbes, SeeAChangedValueSampleRootPropertyOrUndoStep)
     p.parameters.state.setProperty ("favouriteKicks", 3, nullptr);
     EXPECT_TRUE (vurufuzz::describeDifference (p, withSample, vurufuzz::takeSnapshot (p)).contains ("root"));
 
-    p.beginNamedEdit ("Edit");
-    p.setParameterValue ("g1", 0.5f);
-    p.flushParameters();
+    p.model.beginNamedEdit ("Edit");
+    p.model.setParameterValue ("g1", 0.5f);
+    p.model.flushParameters();
     const auto edited = vurufuzz::takeSnapshot (p);
     p.undoManager.clearUndoHistory();
     EXPECT_TRUE (vurufuzz::describeDifference (p, edited, vurufuzz::takeSnapshot (p)).contains ("undo"));

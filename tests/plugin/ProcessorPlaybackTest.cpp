@@ -37,7 +37,7 @@ TEST_F (Playback, NotesTakeVoicesInStrictRotation)
 {
     // Two notes at one position take two voices; the 13th kick reuses voice 0.
     run (64, { noteOn (10, 36), noteOn (10, 40) });
-    EXPECT_EQ (processor.getNextVoice(), 2u);
+    EXPECT_EQ (KickPlayerProbe::nextVoice (processor), 2u);
     EXPECT_EQ (soundingVoices(), 2);
 
     std::vector<std::pair<int, juce::MidiMessage>> notes;
@@ -45,16 +45,16 @@ TEST_F (Playback, NotesTakeVoicesInStrictRotation)
         notes.push_back (noteOn (i, 36 + i));
     run (64, notes);
 
-    EXPECT_EQ (processor.getNextVoice(), 1u);
+    EXPECT_EQ (KickPlayerProbe::nextVoice (processor), 1u);
     EXPECT_EQ (soundingVoices(), 12);
     // Voice 0 was restarted by the 13th note (note 46): its pitch factor is that note's.
-    EXPECT_NEAR (processor.getVoice (0).pitchFactor, std::exp2 (10.0f / 12.0f), 1e-6f);
+    EXPECT_NEAR (KickPlayerProbe::voice (processor, 0).pitchFactor, std::exp2 (10.0f / 12.0f), 1e-6f);
 }
 
 TEST_F (Playback, VelocityZeroAndNoteOffsAreIgnored)
 {
     const auto out = run (2048, { noteOn (0, 36, 0), { 5, juce::MidiMessage::noteOff (1, 36) } });
-    EXPECT_EQ (processor.getNextVoice(), 0u);
+    EXPECT_EQ (KickPlayerProbe::nextVoice (processor), 0u);
     EXPECT_EQ (soundingVoices(), 0);
     for (float v : out)
         ASSERT_EQ (v, 0.0f);
@@ -82,7 +82,7 @@ TEST_F (Playback, AllSoundOffAndAllNotesOffSilenceEveryVoice)
         for (size_t j = 1000; j < out.size(); ++j)
             ASSERT_EQ (out[j], 0.0f) << "cc " << cc << " at " << j;
 
-        EXPECT_EQ (processor.getNextVoice(), 2u); // the rotation goes on
+        EXPECT_EQ (KickPlayerProbe::nextVoice (processor), 2u); // the rotation goes on
         EXPECT_EQ (processor.getLastNote(), 48);
     }
 
@@ -116,8 +116,8 @@ TEST_F (Playback, KeyTrackingVelocityAndJitterAreFixedAtNoteStart)
         processor.prepareToPlay (sampleRate, 512);
         run (16, { noteOn (0, c.note, c.midiVelocity) });
 
-        EXPECT_FLOAT_EQ (processor.getVoice (0).pitchFactor, c.pitchFactor) << c.note;
-        EXPECT_FLOAT_EQ (processor.getVoice (0).velocityGain, c.velocityGain) << c.midiVelocity;
+        EXPECT_FLOAT_EQ (KickPlayerProbe::voice (processor, 0).pitchFactor, c.pitchFactor) << c.note;
+        EXPECT_FLOAT_EQ (KickPlayerProbe::voice (processor, 0).velocityGain, c.velocityGain) << c.midiVelocity;
     }
 
     // Jitter of 15 % spreads notes within ±15 % of the tracked pitch.
@@ -129,7 +129,7 @@ TEST_F (Playback, KeyTrackingVelocityAndJitterAreFixedAtNoteStart)
     for (int round = 0; round < 40; ++round)
     {
         run (4, { noteOn (0, 36) });
-        const float f = processor.getVoice ((int) ((processor.getNextVoice() + 11) % 12)).pitchFactor;
+        const float f = KickPlayerProbe::voice (processor, (int) ((KickPlayerProbe::nextVoice (processor) + 11) % 12)).pitchFactor;
         lowest = std::min (lowest, f);
         highest = std::max (highest, f);
     }
@@ -154,8 +154,8 @@ TEST_F (Playback, NotesPlayTheSourcesOfTheLayout)
         setParameter (processor, "morphPair", c.pair);
         processor.prepareToPlay (sampleRate, 512);
         run (8, { noteOn (0, 36) });
-        EXPECT_EQ (processor.getVoice (0).sourceCount, c.count);
-        EXPECT_EQ (processor.getVoice (0).settings[0][sp::fundamental], c.firstFundamental);
+        EXPECT_EQ (KickPlayerProbe::voice (processor, 0).sourceCount, c.count);
+        EXPECT_EQ (KickPlayerProbe::voice (processor, 0).settings[0][sp::fundamental], c.firstFundamental);
     }
 }
 
@@ -165,10 +165,10 @@ TEST_F (Playback, AWavSourcePlaysForItsWavDuration)
     processor.installSourceSample (0, makeWave (0.5f, 48000));
     run (8, { noteOn (0, 36) });
 
-    EXPECT_FLOAT_EQ (processor.getVoice (0).settings[0][sp::duration], 120.0f);
-    EXPECT_NE (processor.getVoice (0).states[0].sample, nullptr);
-    EXPECT_EQ (processor.getVoice (0).states[1].sample, nullptr);
-    EXPECT_FLOAT_EQ (processor.getVoice (0).settings[1][sp::duration], 250.0f);
+    EXPECT_FLOAT_EQ (KickPlayerProbe::voice (processor, 0).settings[0][sp::duration], 120.0f);
+    EXPECT_NE (KickPlayerProbe::voice (processor, 0).states[0].sample, nullptr);
+    EXPECT_EQ (KickPlayerProbe::voice (processor, 0).states[1].sample, nullptr);
+    EXPECT_FLOAT_EQ (KickPlayerProbe::voice (processor, 0).settings[1][sp::duration], 250.0f);
 }
 
 TEST_F (Playback, PreviewCodesPickTheirSourcesAndNotes)
@@ -198,9 +198,9 @@ TEST_F (Playback, PreviewCodesPickTheirSourcesAndNotes)
     for (const auto& c : cases)
     {
         processor.postPreview (c.code);
-        const auto before = processor.getNextVoice();
+        const auto before = KickPlayerProbe::nextVoice (processor);
         run (8);
-        const auto& v = processor.getVoice ((int) before);
+        const auto& v = KickPlayerProbe::voice (processor, (int) before);
 
         EXPECT_EQ (v.sourceCount, 1) << c.code;
         EXPECT_EQ (v.settings[0][sp::fundamental], c.expectedFundamental) << c.code;
@@ -214,19 +214,19 @@ TEST_F (Playback, PreviewCodesPickTheirSourcesAndNotes)
 
     // Preset preview settings are the preset's full row.
     processor.postPreview (16 + 7);
-    const auto before = processor.getNextVoice();
+    const auto before = KickPlayerProbe::nextVoice (processor);
     run (8);
     for (int i = 0; i < numSourceParameters; ++i)
-        EXPECT_EQ (processor.getVoice ((int) before).settings[0][(size_t) i], defaultParameterValue (7, i)) << i;
+        EXPECT_EQ (KickPlayerProbe::voice (processor, (int) before).settings[0][(size_t) i], defaultParameterValue (7, i)) << i;
 
     // Only the latest request before a block plays; the mix preview follows the layout.
     processor.postPreview (3);
     processor.postPreview (0);
-    const auto mixVoice = processor.getNextVoice();
+    const auto mixVoice = KickPlayerProbe::nextVoice (processor);
     run (8);
-    EXPECT_EQ (processor.getNextVoice(), (mixVoice + 1) % 12);
-    EXPECT_EQ (processor.getVoice ((int) mixVoice).sourceCount, 2);
-    EXPECT_EQ (processor.getVoice ((int) mixVoice).settings[0][sp::fundamental], 38.0f);
+    EXPECT_EQ (KickPlayerProbe::nextVoice (processor), (mixVoice + 1) % 12);
+    EXPECT_EQ (KickPlayerProbe::voice (processor, (int) mixVoice).sourceCount, 2);
+    EXPECT_EQ (KickPlayerProbe::voice (processor, (int) mixVoice).settings[0][sp::fundamental], 38.0f);
 }
 
 TEST_F (Playback, LastNoteIs36AfterPrepare)
@@ -234,7 +234,7 @@ TEST_F (Playback, LastNoteIs36AfterPrepare)
     run (8, { noteOn (0, 50) });
     processor.prepareToPlay (sampleRate, 512);
     EXPECT_EQ (processor.getLastNote(), 36);
-    EXPECT_EQ (processor.getNextVoice(), 0u);
+    EXPECT_EQ (KickPlayerProbe::nextVoice (processor), 0u);
     EXPECT_EQ (soundingVoices(), 0);
 }
 
@@ -292,6 +292,41 @@ TEST_F (Playback, CaptureHandsOverFullBlocksOnlyWhileEnabled)
     EXPECT_EQ (rate, 96000.0f);
     EXPECT_TRUE (std::equal (copy.begin(), copy.end(), out.begin()));
     EXPECT_FALSE (capture.takeIfReady (copy, rate)); // cleared by the take
+}
+
+TEST_F (Playback, TheEditorsCaptureSwitchTouchesOnlyTheFlags)
+{
+    // The write position belongs to the audio thread: switching capture on or off from
+    // the editor must not write it, and starting discards a block an earlier editor
+    // left ready.
+    auto& capture = processor.getCaptureBuffer();
+    std::array<float, CaptureBuffer::size> copy {};
+    float rate = 0.0f;
+
+    capture.setCapturing (true);
+    run (CaptureBuffer::size + 100, { noteOn (0, 36) }); // a block is ready, the next one is 100 samples in
+    ASSERT_TRUE (capture.ready.load());
+    capture.ready = false;
+    run (100);
+    const int position = capture.writePos;
+    ASSERT_GT (position, 0);
+
+    capture.ready = true; // a stale block
+    capture.setCapturing (false);
+    EXPECT_EQ (capture.writePos, position);
+    EXPECT_FALSE (capture.enabled.load());
+    EXPECT_FALSE (capture.takeIfReady (copy, rate));
+
+    capture.ready = true;
+    capture.setCapturing (true);
+    EXPECT_EQ (capture.writePos, position);
+    EXPECT_TRUE (capture.enabled.load());
+    EXPECT_FALSE (capture.takeIfReady (copy, rate)); // the stale block is gone
+
+    // With capture off, the audio thread starts its next fill from the beginning.
+    capture.setCapturing (false);
+    run (10);
+    EXPECT_EQ (capture.writePos, 0);
 }
 
 TEST_F (Playback, RetainedSamplesAreReleasedOnlyOnceNoVoiceHoldsThem)

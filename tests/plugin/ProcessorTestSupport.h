@@ -4,6 +4,13 @@
 
 #include <gtest/gtest.h>
 
+/** Reads the audio side's voice pool. Only between blocks: it is the audio thread's data. */
+struct KickPlayerProbe
+{
+    static const ombrel::VuruVoice& voice (const Processor& p, int index) { return p.player.voices[(size_t) index]; }
+    static uint64_t nextVoice (const Processor& p) { return p.player.nextVoice; }
+};
+
 namespace vurutest
 {
 /** Sets a parameter the way the editor and presets do: gesture, host-notified value. */
@@ -71,7 +78,7 @@ protected:
     {
         int n = 0;
         for (int v = 0; v < Processor::numVoices; ++v)
-            n += processor.getVoice (v).isSounding() ? 1 : 0;
+            n += KickPlayerProbe::voice (processor, v).isSounding() ? 1 : 0;
         return n;
     }
 };
@@ -90,7 +97,7 @@ inline std::vector<float> sourceValues (const Processor& p, int source)
 {
     std::vector<float> values;
     for (int i = 0; i < ombrel::numSourceParameters; ++i)
-        values.push_back (p.getParameterValue (ombrel::ParameterIds::source (source, i)));
+        values.push_back (p.model.getParameterValue (ombrel::ParameterIds::source (source, i)));
     return values;
 }
 

@@ -1,5 +1,5 @@
 #include "ProcessorTestSupport.h"
-#include "plugin/StateFormat.h"
+#include "plugin/StateCodec.h"
 
 using namespace ombrel;
 using namespace vurutest;
@@ -75,7 +75,7 @@ TEST (StateFormat, ChunkIsMagicLengthSingleLineXmlAndATerminator)
     EXPECT_TRUE (xml->hasTagName ("OmbrelVuru"));
     EXPECT_EQ (xml->getNumChildElements(), 444);
     EXPECT_EQ (xml->getChildElement (0)->getTagName(), "PARAM");
-    EXPECT_EQ (xml->getChildByAttribute ("id", "g8")->getDoubleAttribute ("value"), p.getParameterValue ("g8"));
+    EXPECT_EQ (xml->getChildByAttribute ("id", "g8")->getDoubleAttribute ("value"), p.model.getParameterValue ("g8"));
 }
 
 TEST (StateFormat, ParametersAndPropertiesRoundTrip)
@@ -216,15 +216,15 @@ TEST (StateFormat, OlderDocumentsAreBackFilled)
     setParameter (p, "a75", 0.5f);
     restore (p, chunkOf (*xml));
 
-    EXPECT_EQ (p.getParameterValue ("fourSourceMorph"), 0.0f); // off, unlike a fresh instance
+    EXPECT_EQ (p.model.getParameterValue ("fourSourceMorph"), 0.0f); // off, unlike a fresh instance
     for (const auto* id : { "morphEnableA", "morphEnableB", "morphEnableC", "morphEnableD", "morphSweepLoop" })
-        EXPECT_EQ (p.getParameterValue (id), 1.0f) << id;
-    EXPECT_NEAR (p.getParameterValue ("morphSweepSeconds"), 4.0f, 1e-4f);
-    EXPECT_EQ (p.getParameterValue ("a75"), -1.0f);
-    EXPECT_NEAR (p.getParameterValue ("morphSweepPointC"), 2.0f / 3.0f, 1e-3f);
+        EXPECT_EQ (p.model.getParameterValue (id), 1.0f) << id;
+    EXPECT_NEAR (p.model.getParameterValue ("morphSweepSeconds"), 4.0f, 1e-4f);
+    EXPECT_EQ (p.model.getParameterValue ("a75"), -1.0f);
+    EXPECT_NEAR (p.model.getParameterValue ("morphSweepPointC"), 2.0f / 3.0f, 1e-3f);
 
     // The back-fill adds only what is missing.
-    const auto tree = buildStateTree (*xml);
+    const auto tree = stateFromXml (*xml)->tree;
     EXPECT_EQ (tree.getNumChildren(), 444);
 }
 
@@ -265,7 +265,7 @@ TEST (StateFormat, UnusableChunksChangeNothing)
     {
         Processor p;
         setParameter (p, "g0", 0.9f);
-        p.flushParameters();
+        p.model.flushParameters();
         p.installSourceSample (3, makeWave (0.5f, 10));
         const auto values = allParameterValues (p);
         const bool couldUndo = p.undoManager.canUndo();
@@ -287,15 +287,15 @@ TEST (StateFormat, ADeclaredLengthBeyondTheDataReadsOnlyTheBytesPresent)
 
     Processor p;
     restore (p, chunk);
-    EXPECT_NEAR (p.getParameterValue ("a3"), 777.0f, 1e-3f);
+    EXPECT_NEAR (p.model.getParameterValue ("a3"), 777.0f, 1e-3f);
 }
 
 TEST (StateFormat, ARestoreClearsTheUndoHistory)
 {
     Processor p;
-    p.beginNamedEdit ("Load source");
-    p.setParameterValue ("a3", 600.0f);
-    p.flushParameters();
+    p.model.beginNamedEdit ("Load source");
+    p.model.setParameterValue ("a3", 600.0f);
+    p.model.flushParameters();
     ASSERT_TRUE (p.undoManager.canUndo());
 
     Processor other;
@@ -313,12 +313,12 @@ TEST (StateFormat, BrokenUtf8InADocumentRestoresTheSameWayEveryTime)
     Processor p;
     setParameter (p, "g0", 0.5f);
     restore (p, chunkOfText (xml));
-    EXPECT_EQ (p.getParameterValue ("g0"), 0.0f);
-    EXPECT_NEAR (p.getParameterValue ("g1"), 0.75f, 1e-6f);
+    EXPECT_EQ (p.model.getParameterValue ("g0"), 0.0f);
+    EXPECT_NEAR (p.model.getParameterValue ("g1"), 0.75f, 1e-6f);
 
     const auto saved = saveState (p);
     restore (p, saved);
-    EXPECT_EQ (p.getParameterValue ("g0"), 0.0f);
+    EXPECT_EQ (p.model.getParameterValue ("g0"), 0.0f);
     EXPECT_EQ (saveState (p), saved);
 }
 
@@ -330,15 +330,15 @@ TEST (StateFormat, ARepeatedAttributeKeepsItsFirstValueThroughSaveAndRestore)
 
     Processor p;
     restore (p, chunkOfText (xml));
-    EXPECT_NEAR (p.getParameterValue ("g0"), 0.25f, 1e-6f);
+    EXPECT_NEAR (p.model.getParameterValue ("g0"), 0.25f, 1e-6f);
     EXPECT_EQ ((int) p.parameters.state.getProperty ("favouriteKicks"), 3);
 
     restore (p, saveState (p));
-    EXPECT_NEAR (p.getParameterValue ("g0"), 0.25f, 1e-6f);
+    EXPECT_NEAR (p.model.getParameterValue ("g0"), 0.25f, 1e-6f);
     EXPECT_EQ ((int) p.parameters.state.getProperty ("favouriteKicks"), 3);
 }
 
-TEST (StateFormat, AValueThatIsNoFiniteNumberLeavesItsParameterAtItsDefault)
+TEST (StateFormat, AValueThatIsNoNumberTakesTheDefaultAndAnInfiniteOneTheRangeEnd)
 {
     // Found by fuzzing: "nan" became a NaN parameter (and made the framework convert
     // NaN to int when it compared values), and an exponent of eleven digits
@@ -350,8 +350,11 @@ TEST (StateFormat, AValueThatIsNoFiniteNumberLeavesItsParameterAtItsDefault)
     };
 
     const Case cases[] = {
-        { "nan", 51.0f },   { "-inf", 51.0f },           { "1e99999999999", 51.0f }, { "-1e99999999999", 51.0f },
-        { "1e400", 51.0f }, { "1e-99999999999", 25.0f }, { "0.9e2", 90.0f },         { "abc", 25.0f },
+        // No number: the default. Infinite, or beyond the float range: the range end,
+        // as the parameter limits any value outside its range.
+        { "nan", 51.0f },    { "-inf", 25.0f },           { "1e99999999999", 150.0f }, { "-1e99999999999", 25.0f },
+        { "1e400", 150.0f }, { "1e39", 150.0f },          { "-3.5e38", 25.0f },        { "1e-99999999999", 25.0f },
+        { "0.9e2", 90.0f },  { "abc", 25.0f },
     };
 
     for (const auto& c : cases)
@@ -361,8 +364,8 @@ TEST (StateFormat, AValueThatIsNoFiniteNumberLeavesItsParameterAtItsDefault)
         Processor p;
         setParameter (p, "a0", 100.0f);
         restore (p, chunkOfText (xml));
-        EXPECT_NEAR (p.getParameterValue ("a0"), c.expected, 1e-3f) << c.text;
-        EXPECT_NEAR (p.getParameterValue ("g0"), 0.75f, 1e-6f) << c.text;
+        EXPECT_NEAR (p.model.getParameterValue ("a0"), c.expected, 1e-3f) << c.text;
+        EXPECT_NEAR (p.model.getParameterValue ("g0"), 0.75f, 1e-6f) << c.text;
 
         // What was restored saves and restores to itself.
         const auto saved = saveState (p);

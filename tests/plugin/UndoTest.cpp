@@ -11,7 +11,7 @@ class Undo : public testing::Test
 protected:
     Processor processor;
 
-    float value (const char* id) const { return processor.getParameterValue (id); }
+    float value (const char* id) const { return processor.model.getParameterValue (id); }
 };
 } // namespace
 
@@ -25,7 +25,7 @@ TEST_F (Undo, ADragIsOneStep)
     for (float hz : { 60.0f, 70.0f, 80.0f, 90.0f })
     {
         param->setValueNotifyingHost (param->convertTo0to1 (hz));
-        processor.flushParameters(); // the tree's periodic flush during the drag
+        processor.model.flushParameters(); // the tree's periodic flush during the drag
     }
 
     param->endChangeGesture();
@@ -44,9 +44,9 @@ TEST_F (Undo, NamedEditsKeepEarlierChangesInTheirOwnStep)
     processor.undoManager.beginNewTransaction();
     setParameter (processor, "b3", 300.0f);
 
-    processor.beginNamedEdit ("Reset envelope");
-    processor.setParameterValue ("b45", 0.5f);
-    processor.flushParameters();
+    processor.model.beginNamedEdit ("Reset envelope");
+    processor.model.setParameterValue ("b45", 0.5f);
+    processor.model.flushParameters();
 
     EXPECT_EQ (processor.undoManager.getUndoDescription(), "Reset envelope");
     processor.undoManager.undo();
@@ -62,10 +62,10 @@ TEST_F (Undo, ASampleChangeIsUndoneAndRedone)
     auto first = makeWave (0.1f, 100);
     auto second = makeWave (0.2f, 200);
 
-    processor.beginNamedEdit ("Load WAV");
-    processor.undoManager.perform (new Processor::SampleChange (processor, 1, first));
-    processor.beginNamedEdit ("Load WAV");
-    processor.undoManager.perform (new Processor::SampleChange (processor, 1, second));
+    processor.model.beginNamedEdit ("Load WAV");
+    processor.undoManager.perform (new Processor::SampleChange (processor.model, 1, first));
+    processor.model.beginNamedEdit ("Load WAV");
+    processor.undoManager.perform (new Processor::SampleChange (processor.model, 1, second));
     EXPECT_EQ (processor.loadSourceSample (1), second);
 
     processor.undoManager.undo();
@@ -80,9 +80,9 @@ TEST_F (Undo, ASampleChangeIsUndoneAndRedone)
 
 TEST_F (Undo, SampleChangesInOneTransactionNeverMerge)
 {
-    processor.beginNamedEdit ("Load setup");
-    processor.undoManager.perform (new Processor::SampleChange (processor, 0, makeWave (0.1f, 10)));
-    processor.undoManager.perform (new Processor::SampleChange (processor, 0, makeWave (0.2f, 10)));
+    processor.model.beginNamedEdit ("Load setup");
+    processor.undoManager.perform (new Processor::SampleChange (processor.model, 0, makeWave (0.1f, 10)));
+    processor.undoManager.perform (new Processor::SampleChange (processor.model, 0, makeWave (0.2f, 10)));
     EXPECT_EQ (processor.undoManager.getNumberOfUnitsTakenUpByStoredCommands(), 20);
 
     processor.undoManager.undo(); // both, as one step, back to no WAV
@@ -93,11 +93,11 @@ TEST_F (Undo, HistoryKeepsAtLeastThirtyNamedSteps)
 {
     for (int i = 0; i < 40; ++i)
     {
-        processor.beginNamedEdit ("Edit graph");
-        processor.setParameterValue ("a61", 10.0f + (float) i);
+        processor.model.beginNamedEdit ("Edit graph");
+        processor.model.setParameterValue ("a61", 10.0f + (float) i);
     }
 
-    processor.flushParameters();
+    processor.model.flushParameters();
     int steps = 0;
     while (processor.undoManager.undo())
         ++steps;

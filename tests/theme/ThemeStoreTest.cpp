@@ -48,6 +48,9 @@ TEST (ThemeStore, UnusableFilesReadAsAnEmptyThemesElement)
         "<OmbrelVuruThemes selected=\"Night\"><Theme name=\"Night\"", // cut short
         "<OtherThemes selected=\"Ocean\"><Theme name=\"Night\" background=\"101010\" accent=\"FF8800\" "
         "secondary=\"AABBCC\"/></OtherThemes>",
+        // Tags are compared exactly: another spelling is another document.
+        "<ombrelvuruthemes selected=\"Night\"><Theme name=\"Night\" background=\"101010\" accent=\"FF8800\" "
+        "secondary=\"AABBCC\"/></ombrelvuruthemes>",
     };
 
     for (auto* content : contents)
@@ -273,4 +276,28 @@ TEST (ThemeStore, BrokenUtf8ReadsAsReplacementCharacters)
     const auto empty = studio::loadThemesXml (file);
     EXPECT_EQ (empty->getNumChildElements(), 0);
     EXPECT_EQ (empty->getNumAttributes(), 0);
+}
+
+TEST (ThemeStore, OnlyExactlySpelledThemesCountAndAHandEditedEntityKeepsTheFile)
+{
+    TemporaryFolder folder;
+    const auto file = folder / "Themes.xml";
+
+    // A hand-edited file: an HTML entity in a name, and a <theme> spelled in lower case.
+    file.replaceWithText ("<OmbrelVuruThemes selected=\"Night\">"
+                          "<Theme name=\"Night&nbsp;Owl\" background=\"101010\" accent=\"FF8800\" secondary=\"AABBCC\"/>"
+                          "<theme name=\"Lower\" background=\"101010\" accent=\"FF8800\" secondary=\"AABBCC\"/>"
+                          "<Theme name=\"Night\" background=\"202020\" accent=\"FF8800\" secondary=\"AABBCC\"/>"
+                          "</OmbrelVuruThemes>");
+
+    const auto root = studio::loadThemesXml (file);
+    const auto names = namesOf (studio::readThemeList (*root));
+    EXPECT_TRUE (names.contains ("Night&nbsp;Owl")) << names.joinIntoString (", ");
+    EXPECT_TRUE (names.contains ("Night"));
+    EXPECT_FALSE (names.contains ("Lower"));
+
+    // Saving another choice keeps the user's templates.
+    ASSERT_TRUE (studio::saveThemeChoice (night, true, file));
+    const auto savedNames = namesOf (studio::readThemeList (*studio::loadThemesXml (file)));
+    EXPECT_TRUE (savedNames.contains ("Night&nbsp;Owl")) << savedNames.joinIntoString (", ");
 }

@@ -1,6 +1,6 @@
 #include "../plugin/ProcessorTestSupport.h"
 #include "WavFixtures.h"
-#include "wav/WavImport.h"
+#include "plugin/WavLoading.h"
 
 using namespace ombrel;
 using namespace vurutest;
@@ -39,7 +39,7 @@ TEST_F (WavImport, SetsTheWavDefaultsAndUndoesInOneStep)
 {
     setParameter (processor, "c0", 80.0f);
     setParameter (processor, "c29", 50.0f);
-    processor.flushParameters();
+    processor.model.flushParameters();
     const auto before = sourceValues (processor, 2);
 
     // A 250 ms file made by sox, an independent writer: stereo 16-bit at 44.1 kHz.
@@ -54,7 +54,7 @@ TEST_F (WavImport, SetsTheWavDefaultsAndUndoesInOneStep)
     const std::pair<int, float> wavDefaults[] = { { 72, 250.0f }, { 5, 0.0f }, { 7, 0.0f }, { 9, 0.0f }, { 11, 18000.0f },
                                                   { 14, 2.0f }, { 61, 1.0f }, { 0, 51.0f }, { 29, 100.0f }, { 3, 430.0f } };
     for (const auto& [index, value] : wavDefaults)
-        EXPECT_NEAR (processor.getParameterValue (ParameterIds::source (2, index)), value, 1e-2f) << index;
+        EXPECT_NEAR (processor.model.getParameterValue (ParameterIds::source (2, index)), value, 1e-2f) << index;
 
     EXPECT_EQ (processor.undoManager.getUndoDescription(), "Load WAV");
     processor.undoManager.undo();
@@ -72,7 +72,7 @@ TEST_F (WavImport, TheThirtySecondLimit)
         EXPECT_EQ (result, accepted ? "" : "Choose a WAV of 30 seconds or less.") << frames;
     }
 
-    EXPECT_NEAR (processor.getParameterValue ("a72"), 30000.0f, 0.01f);
+    EXPECT_NEAR (processor.model.getParameterValue ("a72"), 30000.0f, 0.01f);
 }
 
 TEST_F (WavImport, RefusesWhatItCannotUseAndChangesNothing)
@@ -126,7 +126,7 @@ TEST_F (WavImport, RefusesWhatItCannotUseAndChangesNothing)
 
     processor.installSourceSample (3, makeWave (0.5f, 10));
     setParameter (processor, "d3", 300.0f);
-    processor.flushParameters();
+    processor.model.flushParameters();
     const auto values = sourceValues (processor, 3);
     const auto description = processor.undoManager.getUndoDescription();
 
@@ -162,14 +162,14 @@ TEST_F (WavImport, ResetSourceUsesTheRecordedPresetOrTheSourcesOwn)
 {
     processor.parameters.state.setProperty ("presetB", 5, nullptr);
     setParameter (processor, "b0", 99.0f);
-    processor.resetSource (1, nullptr);
+    processor.model.resetSource (1, nullptr);
     for (int i = 0; i < numSourceParameters; ++i)
-        EXPECT_NEAR (processor.getParameterValue (ParameterIds::source (1, i)), defaultParameterValue (5, i),
+        EXPECT_NEAR (processor.model.getParameterValue (ParameterIds::source (1, i)), defaultParameterValue (5, i),
                      1e-3f * std::max (1.0f, std::abs (defaultParameterValue (5, i)))) << i;
 
     setParameter (processor, "d0", 99.0f);
-    processor.resetSource (3, nullptr);
-    EXPECT_NEAR (processor.getParameterValue ("d0"), 56.0f, 1e-3f); // D's own preset, row 3
+    processor.model.resetSource (3, nullptr);
+    EXPECT_NEAR (processor.model.getParameterValue ("d0"), 56.0f, 1e-3f); // D's own preset, row 3
     EXPECT_EQ (processor.loadSourceSample (3), nullptr);               // never touches the sample
 }
 

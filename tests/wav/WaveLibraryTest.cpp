@@ -1,5 +1,5 @@
 #include "WaveTestMachine.h"
-#include "wav/LibraryFolder.h"
+#include "common/LibraryFolder.h"
 #include "wav/WaveLibrary.h"
 
 #include <gtest/gtest.h>

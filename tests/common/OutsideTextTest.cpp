@@ -2,7 +2,7 @@
 // UTF-8 code reads past the end of a truncated sequence (a heap overflow the
 // themes fuzzer found in the XML parser).
 
-#include "plugin/OutsideText.h"
+#include "common/OutsideText.h"
 #include "support/TemporaryFolder.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -197,10 +197,12 @@ TEST (OutsideText, Utf16FilesDecodeSurrogatePairsAndReplaceLoneOnes)
     EXPECT_EQ (ombrel::textFromOutsideFile (file), text);
 }
 
-TEST (OutsideText, MalformedReferencesAreRefusedBeforeTheParserSeesThem)
+TEST (OutsideText, BrokenCharacterReferencesAreRefusedAndUnknownNamesKeptAsText)
 {
     // Found by fuzzing Themes.xml: "&#x" at the very end of the text (here cut short
-    // by a zero byte) made the framework's parser read past the end.
+    // by a zero byte) made the framework's parser read past the end. An ampersand that
+    // starts no valid reference (a hand-edited "&nbsp;") stays the text it reads as,
+    // so such a file is not thrown away with the user's templates in it.
     TemporaryFolder folder;
     const auto file = folder / "doc.xml";
 
@@ -208,6 +210,7 @@ TEST (OutsideText, MalformedReferencesAreRefusedBeforeTheParserSeesThem)
     {
         std::string text;
         bool parses;
+        const char* subText = "";
     };
 
     const Case cases[] = {
@@ -217,14 +220,15 @@ TEST (OutsideText, MalformedReferencesAreRefusedBeforeTheParserSeesThem)
         { "<l>&#x41</l>", false },
         { "<l>&#;</l>", false },
         { "<l>&#xG;</l>", false },
-        { "<l>&#x41;&#66;&amp;</l>", true },
-        { "<l>&#x41;&#66;&AMP;</l>", true },
-        // An unknown name whose expansion starts with markup, ending in a broken
-        // reference (found by fuzzing Themes.xml after the cases above were fixed).
-        { "<l>&<e-es>x&#x20;</l>", false },
-        { "<l>&nbsp;</l>", false },
-        { "<l>A & B</l>", false },
-        { "<l>&#x41;<!-- a & b -->&#66;<![CDATA[&]]></l>", true },
+        { "<l>&#x41;&#66;&amp;</l>", true, "AB&" },
+        { "<l>&#x41;&#66;&AMP;</l>", true, "AB&" },
+        { "<l>&#x41;<!-- a & b -->&#66;<![CDATA[&]]></l>", true, "AB&" },
+        // An unknown name whose expansion would start with markup: the ampersand is
+        // text, so the markup after it is markup (found by fuzzing Themes.xml).
+        { "<l>&<e-es>x&#x20;</e-es></l>", true, "&x " },
+        { "<l>&nbsp;</l>", true, "&nbsp;" },
+        { "<l>A & B</l>", true, "A & B" },
+        { "<l a=\"&copy; 2026\">&</l>", true, "&" },
     };
 
     for (const auto& c : cases)
@@ -234,8 +238,11 @@ TEST (OutsideText, MalformedReferencesAreRefusedBeforeTheParserSeesThem)
         EXPECT_EQ (xml != nullptr, c.parses) << c.text;
 
         if (xml != nullptr)
-            EXPECT_EQ (xml->getAllSubText(), "AB&") << c.text;
+            EXPECT_EQ (xml->getAllSubText(), c.subText) << c.text;
     }
+
+    file.replaceWithText ("<l a=\"&copy; 2026\"/>");
+    EXPECT_EQ (ombrel::parseOutsideXmlFile (file)->getStringAttribute ("a"), "&copy; 2026");
 }
 
 TEST (OutsideText, NumbersAreReadAsTheFrameworkReadsThemWithoutOverflowingOnLongExponents)

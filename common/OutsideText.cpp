@@ -1,5 +1,7 @@
 #include "OutsideText.h"
 
+#include <optional>
+
 #include <charconv>
 #include <cstring>
 #include <limits>
@@ -154,16 +156,26 @@ namespace
     }
 } // namespace
 
-static bool referencesAreWellFormed (const juce::String& text)
+/** The text with every reference the framework's parser may not see made safe, or
+    nothing when it holds a broken character reference.
+
+    Without a document type, a reference must be "&#" digits ";", "&#x" hex digits
+    ";" or one of the five predefined names. The framework's parser steps one
+    character past the end of a text that ends in a broken character reference, so
+    such a text is no XML. It parses the expansion of an unknown name such as
+    "&<a>…;" as markup, where a broken reference can end the expanded text; so an
+    ampersand that starts no valid reference (an HTML name such as "&nbsp;" in a
+    hand-edited file, say) is kept as the literal text it reads as. Comments and CDATA
+    sections hold plain characters.
+*/
+static std::optional<juce::String> withSafeReferences (const juce::String& text)
 {
-    // Without a document type, a reference must be "&#" digits ";", "&#x" hex
-    // digits ";" or one of the five predefined names. The framework's parser steps
-    // one character past the end of a text that ends in a broken character
-    // reference, and it parses the expansion of an unknown name such as "&<a>…;"
-    // as markup, where a broken reference can end the expanded text; so neither may
-    // reach it. Comments and CDATA sections hold plain characters.
     const auto isDigit = [] (juce::juce_wchar c) { return juce::CharacterFunctions::isDigit (c); };
     const auto isHexDigit = [] (juce::juce_wchar c) { return juce::CharacterFunctions::getHexDigitValue (c) >= 0; };
+
+    juce::String result;
+    result.preallocateBytes (text.getNumBytesAsUTF8() + 16);
+    auto copiedUpTo = text.getCharPointer();
 
     for (auto p = text.getCharPointer(); ! p.isEmpty();)
     {
@@ -174,7 +186,7 @@ static bool referencesAreWellFormed (const juce::String& text)
             const auto close = p.indexOf (juce::CharPointer_ASCII (comment ? "-->" : "]]>"));
 
             if (close < 0)
-                return true; // unterminated: the parser runs out of data there
+                break; // unterminated: the parser runs out of data there
 
             p += close + 3;
             continue;
@@ -186,6 +198,7 @@ static bool referencesAreWellFormed (const juce::String& text)
             continue;
         }
 
+        const auto ampersand = p;
         ++p;
         bool wellFormed = false;
 
@@ -199,7 +212,10 @@ static bool referencesAreWellFormed (const juce::String& text)
             }
         }
 
-        if (! wellFormed && *p == '#')
+        if (wellFormed)
+            continue;
+
+        if (*p == '#')
         {
             ++p;
             const bool hex = *p == 'x' || *p == 'X';
@@ -212,17 +228,21 @@ static bool referencesAreWellFormed (const juce::String& text)
             for (; hex ? isHexDigit (*p) : isDigit (*p); ++p)
                 ++digits;
 
-            wellFormed = digits > 0 && *p == ';';
+            if (digits == 0 || *p != ';')
+                return std::nullopt;
 
-            if (wellFormed)
-                ++p;
+            ++p;
+            continue;
         }
 
-        if (! wellFormed)
-            return false;
+        // Kept literally: the ampersand is written as a reference to itself.
+        result.appendCharPointer (copiedUpTo, ampersand);
+        result << "&amp;";
+        copiedUpTo = p;
     }
 
-    return true;
+    result.appendCharPointer (copiedUpTo);
+    return result;
 }
 
 double numberFromOutsideText (const juce::String& text)
@@ -351,8 +371,8 @@ juce::String textFromOutsideFile (const juce::File& file)
 
 std::unique_ptr<juce::XmlElement> parseOutsideXml (const juce::String& text)
 {
-    const auto document = withoutProcessingInstructions (text);
-    return referencesAreWellFormed (document) ? juce::parseXML (document) : nullptr;
+    const auto document = withSafeReferences (withoutProcessingInstructions (text));
+    return document ? juce::parseXML (*document) : nullptr;
 }
 
 std::unique_ptr<juce::XmlElement> parseOutsideXmlFile (const juce::File& file)

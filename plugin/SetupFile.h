@@ -9,13 +9,13 @@ inline constexpr const char* setupFileExtension = "ombrelkick";
 
 /** Writes the whole state (parameters, preset records, WAVs) as indented XML text.
     The extension is forced to ".ombrelkick"; the file is written through a temporary
-    file. Returns false when nothing could be written.
+    file. Returns false when nothing could be written. Message thread.
 */
 bool saveSetupFile (Processor& processor, const juce::File& chosenFile);
 
 /** Loads a setup file as one "Load setup" undo step: values are snapped to their
     ranges, values that are not numbers are skipped, WAVs are swapped undoably, the
     favourites and preset records stay as they are. A file that is not such a
-    document changes nothing and returns false.
+    document changes nothing and returns false. Message thread.
 */
 bool loadSetupFile (Processor& processor, const juce::File& file);

@@ -1,6 +1,6 @@
-#include "LibraryFolder.h"
+#include "common/LibraryFolder.h"
 
-#include "plugin/OutsideText.h"
+#include "common/OutsideText.h"
 
 juce::File getLibraryFolder()
 {

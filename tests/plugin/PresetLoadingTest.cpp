@@ -1,4 +1,4 @@
-#include "../plugin/ProcessorTestSupport.h"
+#include "plugin/ProcessorTestSupport.h"
 #include "presets/FactoryPresets.h"
 
 using namespace ombrel;
@@ -62,14 +62,14 @@ TEST (PresetLoading, PresetOfSourceDefaultsAndClamps)
 {
     Processor p;
     for (int s = 0; s < 4; ++s)
-        EXPECT_EQ (p.presetOfSource (s), s);
+        EXPECT_EQ (p.model.presetOfSource (s), s);
 
     p.parameters.state.setProperty ("presetB", 42, nullptr);
     p.parameters.state.setProperty ("presetC", -3, nullptr);
     p.parameters.state.setProperty ("presetD", 11, nullptr);
-    EXPECT_EQ (p.presetOfSource (1), 15);
-    EXPECT_EQ (p.presetOfSource (2), 0);
-    EXPECT_EQ (p.presetOfSource (3), 11);
+    EXPECT_EQ (p.model.presetOfSource (1), 15);
+    EXPECT_EQ (p.model.presetOfSource (2), 0);
+    EXPECT_EQ (p.model.presetOfSource (3), 11);
 }
 
 TEST (PresetLoading, LoadingIsOneStepThatRemovesTheWavAndRecordsThePreset)
@@ -80,23 +80,23 @@ TEST (PresetLoading, LoadingIsOneStepThatRemovesTheWavAndRecordsThePreset)
     p.parameters.state.setProperty ("presetC", 4, nullptr);
     setParameter (p, "c29", 12.0f);
     setParameter (p, "c81", 7.0f);
-    p.flushParameters();
+    p.model.flushParameters();
     const auto before = sourceValues (p, 2);
 
-    p.loadSource (2, 7);
-    p.flushParameters();
+    p.model.loadSource (2, 7);
+    p.model.flushParameters();
 
     EXPECT_EQ (p.loadSourceSample (2), nullptr);
-    EXPECT_EQ (p.presetOfSource (2), 7);
-    EXPECT_NEAR (p.getParameterValue ("c1"), 1180.0f, 1e-2f);
-    EXPECT_NEAR (p.getParameterValue ("c6"), 2900.0f, 1e-2f);
+    EXPECT_EQ (p.model.presetOfSource (2), 7);
+    EXPECT_NEAR (p.model.getParameterValue ("c1"), 1180.0f, 1e-2f);
+    EXPECT_NEAR (p.model.getParameterValue ("c6"), 2900.0f, 1e-2f);
     for (int i = 0; i < numSourceParameters; ++i)
-        EXPECT_PRED2 (nearlyEqual, p.getParameterValue (ParameterIds::source (2, i)), defaultParameterValue (7, i)) << i;
+        EXPECT_PRED2 (nearlyEqual, p.model.getParameterValue (ParameterIds::source (2, i)), defaultParameterValue (7, i)) << i;
 
     EXPECT_EQ (p.undoManager.getUndoDescription(), "Load source");
     p.undoManager.undo();
     EXPECT_EQ (p.loadSourceSample (2), wave);
-    EXPECT_EQ (p.presetOfSource (2), 4);
+    EXPECT_EQ (p.model.presetOfSource (2), 4);
     EXPECT_EQ (sourceValues (p, 2), before);
 }
 
@@ -104,14 +104,14 @@ TEST (PresetLoading, ReloadingTheSamePresetStillResetsTheSource)
 {
     Processor p;
     setParameter (p, "a33", 500.0f);
-    p.loadSource (0, 0);
-    EXPECT_EQ (p.getParameterValue ("a33"), 0.0f);
+    p.model.loadSource (0, 0);
+    EXPECT_EQ (p.model.getParameterValue ("a33"), 0.0f);
 }
 
 TEST (PresetLoading, RestorePresetClickTouchesExactlyTheSevenClickParameters)
 {
     Processor p;
-    p.loadSource (1, 7); // "Glass Edge"
+    p.model.loadSource (1, 7); // "Glass Edge"
 
     const int clickIndices[] = { 5, 6, 26, 27, 28, 29, 30 };
     const float edited[] = { 0.1f, 5000.0f, 0.5f, -0.5f, 12.0f, 40.0f, 1.5f };
@@ -120,11 +120,11 @@ TEST (PresetLoading, RestorePresetClickTouchesExactlyTheSevenClickParameters)
     setParameter (p, "b0", 90.0f);
     setParameter (p, "b7", 0.5f);
     setParameter (p, "b45", 0.3f);
-    p.flushParameters();
+    p.model.flushParameters();
     const auto before = sourceValues (p, 1);
 
-    p.restorePresetClick (1);
-    p.flushParameters();
+    p.model.restorePresetClick (1);
+    p.model.flushParameters();
     const auto after = sourceValues (p, 1);
 
     for (int i = 0; i < numSourceParameters; ++i)
@@ -146,5 +146,5 @@ TEST (PresetLoading, AFreshInstanceHoldsPresetsZeroToThree)
     Processor p;
     for (int s = 0; s < 4; ++s)
         for (int i = 0; i < numSourceParameters; ++i)
-            EXPECT_PRED2 (nearlyEqual, p.getParameterValue (ParameterIds::source (s, i)), defaultParameterValue (s, i));
+            EXPECT_PRED2 (nearlyEqual, p.model.getParameterValue (ParameterIds::source (s, i)), defaultParameterValue (s, i));
 }

@@ -1,6 +1,6 @@
-#include "../plugin/ProcessorTestSupport.h"
-#include "WavFixtures.h"
-#include "wav/WavExport.h"
+#include "plugin/ProcessorTestSupport.h"
+#include "wav/WavFixtures.h"
+#include "plugin/WavExport.h"
 
 #include <unistd.h>
 

@@ -1,6 +1,6 @@
-#include "../plugin/ProcessorTestSupport.h"
-#include "WavFixtures.h"
-#include "wav/SetupFile.h"
+#include "plugin/ProcessorTestSupport.h"
+#include "wav/WavFixtures.h"
+#include "plugin/SetupFile.h"
 
 using namespace ombrel;
 using namespace vurutest;
@@ -58,7 +58,7 @@ TEST_F (SetupFiles, WavsTravelAndOneUndoRestoresEverything)
     p.installSourceSample (0, heldWave);
     p.parameters.state.setProperty ("favouriteKicks", 5, nullptr);
     p.parameters.state.setProperty ("presetB", 9, nullptr);
-    p.flushParameters();
+    p.model.flushParameters();
     const auto before = allParameterValues (p);
 
     ASSERT_TRUE (loadSetupFile (p, file));
@@ -66,11 +66,11 @@ TEST_F (SetupFiles, WavsTravelAndOneUndoRestoresEverything)
     ASSERT_NE (p.loadSourceSample (1), nullptr);
     EXPECT_EQ (p.loadSourceSample (1)->samples.size(), 300u);
     EXPECT_EQ (p.loadSourceSample (3)->sampleRate, 22050.0f);
-    EXPECT_NEAR (p.getParameterValue ("b0"), 70.0f, 1e-3f);
+    EXPECT_NEAR (p.model.getParameterValue ("b0"), 70.0f, 1e-3f);
     EXPECT_EQ ((int) p.parameters.state.getProperty ("favouriteKicks"), 5); // kept
     EXPECT_EQ ((int) p.parameters.state.getProperty ("presetB"), 9);
 
-    p.flushParameters();
+    p.model.flushParameters();
     EXPECT_EQ (p.undoManager.getUndoDescription(), "Load setup");
     p.undoManager.undo();
     EXPECT_EQ (p.loadSourceSample (0), heldWave);
@@ -101,13 +101,13 @@ TEST_F (SetupFiles, ValuesAreSnappedSkippedOrBackFilled)
     setParameter (p, "c5", 0.9f);
     ASSERT_TRUE (loadSetupFile (p, file));
 
-    EXPECT_FLOAT_EQ (p.getParameterValue ("g8"), 1.5f);                // limited to its range
-    EXPECT_NEAR (p.getParameterValue ("a0"), 80.0f, 1e-3f);            // NaN skipped
-    EXPECT_NEAR (p.getParameterValue ("a1"), 900.0f, 1e-2f);           // infinity skipped
-    EXPECT_NEAR (p.getParameterValue ("a2"), 12.346f, 1e-4f);          // snapped to the grid
-    EXPECT_EQ (p.getParameterValue ("a19"), 5.0f);                      // a choice snaps to an item
-    EXPECT_NEAR (p.getParameterValue ("morphSweepSeconds"), 4.0f, 1e-4f); // back-filled
-    EXPECT_NEAR (p.getParameterValue ("c5"), 0.9f, 1e-4f);              // not mentioned: kept
+    EXPECT_FLOAT_EQ (p.model.getParameterValue ("g8"), 1.5f);                // limited to its range
+    EXPECT_NEAR (p.model.getParameterValue ("a0"), 80.0f, 1e-3f);            // NaN skipped
+    EXPECT_NEAR (p.model.getParameterValue ("a1"), 900.0f, 1e-2f);           // infinity skipped
+    EXPECT_NEAR (p.model.getParameterValue ("a2"), 12.346f, 1e-4f);          // snapped to the grid
+    EXPECT_EQ (p.model.getParameterValue ("a19"), 5.0f);                      // a choice snaps to an item
+    EXPECT_NEAR (p.model.getParameterValue ("morphSweepSeconds"), 4.0f, 1e-4f); // back-filled
+    EXPECT_NEAR (p.model.getParameterValue ("c5"), 0.9f, 1e-4f);              // not mentioned: kept
 }
 
 TEST_F (SetupFiles, UnusableFilesChangeNothing)
@@ -120,7 +120,7 @@ TEST_F (SetupFiles, UnusableFilesChangeNothing)
     Processor p;
     p.installSourceSample (2, makeWave (0.5f, 10));
     setParameter (p, "g0", 0.1f);
-    p.flushParameters();
+    p.model.flushParameters();
     const auto before = allParameterValues (p);
     const auto description = p.undoManager.getUndoDescription();
 

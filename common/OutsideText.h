@@ -46,4 +46,13 @@ std::unique_ptr<juce::XmlElement> parseOutsideXmlFile (const juce::File& file);
     instructions as above. nullptr when the frame or the XML is broken.
 */
 std::unique_ptr<juce::XmlElement> xmlFromStateChunk (const void* data, int sizeInBytes);
+
+/** True when the element's tag is exactly this one. The framework's own tag
+    comparisons ignore case, so "<ombrelvuru>" would pass for "<OmbrelVuru>" and then
+    be written back into every later file.
+*/
+inline bool hasExactTag (const juce::XmlElement& element, juce::StringRef tag)
+{
+    return element.getTagName() == tag;
+}
 } // namespace ombrel

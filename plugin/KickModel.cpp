@@ -1,0 +1,222 @@
+#include "KickModel.h"
+
+#include "plugin/SampleChange.h"
+#include "engine/SourceRender.h"
+#include "presets/FactoryPresets.h"
+
+#include <cmath>
+#include <limits>
+
+using namespace ombrel;
+
+namespace
+{
+juce::Identifier presetProperty (int source)
+{
+    return "preset" + sourceLetter (source);
+}
+} // namespace
+
+KickModel::KickModel (juce::AudioProcessor& processor)
+    : parameters (processor, &undoManager, stateType, createParameterLayout())
+{
+}
+
+KickModel::~KickModel()
+{
+    stopTimer();
+}
+
+//==============================================================================
+SourceSettings KickModel::currentSourceSettings (int source) const noexcept
+{
+    SourceSettings settings;
+    reader.readSource (source, settings);
+
+    // A WAV source lasts as long as its WAV duration.
+    if (samples.load (source) != nullptr)
+        settings[sp::duration] = settings[sp::wavDuration];
+
+    return settings;
+}
+
+double KickModel::tailLengthSeconds() const noexcept
+{
+    float longestMs = 2000.0f;
+
+    for (int s = 0; s < numSources; ++s)
+        longestMs = std::max (longestMs, sourceEnd (currentSourceSettings (s)));
+
+    return longestMs / 1000.0;
+}
+
+void KickModel::flushParameters()
+{
+    parameters.copyState();
+}
+
+void KickModel::beginNamedEdit (const juce::String& transactionName)
+{
+    flushParameters();
+    undoManager.beginNewTransaction (transactionName);
+}
+
+void KickModel::setParameterValue (const juce::String& parameterId, float value)
+{
+    auto* param = parameters.getParameter (parameterId);
+    jassert (param != nullptr);
+
+    if (param == nullptr)
+        return;
+
+    param->beginChangeGesture();
+    param->setValueNotifyingHost (param->convertTo0to1 (value));
+    param->endChangeGesture();
+}
+
+float KickModel::getParameterValue (const juce::String& parameterId) const
+{
+    const auto* raw = parameters.getRawParameterValue (parameterId);
+    return raw != nullptr ? raw->load() : 0.0f;
+}
+
+//==============================================================================
+int KickModel::presetOfSource (int source) const
+{
+    const auto value = parameters.state.getProperty (presetProperty (source), source);
+    return juce::jlimit (0, numFactoryPresets - 1, (int) value);
+}
+
+void KickModel::setSourceValues (int source, const SourceSettings& values)
+{
+    for (int i = 0; i < numSourceParameters; ++i)
+        setParameterValue (ParameterIds::source (source, i), values[(size_t) i]);
+}
+
+void KickModel::loadSource (int source, int preset)
+{
+    beginNamedEdit ("Load source");
+
+    if (samples.load (source) != nullptr)
+        undoManager.perform (new SampleChange (*this, source, nullptr));
+
+    parameters.state.setProperty (presetProperty (source), preset, &undoManager);
+    setSourceValues (source, presetSettings (preset));
+}
+
+void KickModel::restorePresetClick (int source)
+{
+    beginNamedEdit ("Restore preset click");
+    const int preset = presetOfSource (source);
+
+    for (const int index : { (int) sp::clickLevel, (int) sp::clickColour, (int) sp::clickTextureX, (int) sp::clickTextureY,
+                             (int) sp::clickStart, (int) sp::clickCut, (int) sp::clickTame })
+        setParameterValue (ParameterIds::source (source, index), defaultParameterValue (preset, index));
+}
+
+void KickModel::resetSource (int source, WaveSamplePtr sample)
+{
+    if (sample == nullptr)
+    {
+        setSourceValues (source, presetSettings (presetOfSource (source)));
+        return;
+    }
+
+    // A WAV plays its own sound: no click, grit or drive, the filter open, a high ceiling.
+    SourceSettings values;
+
+    for (int i = 0; i < numSourceParameters; ++i)
+        values[(size_t) i] = sourceParameterSpec (i).defaultValue;
+
+    values[sp::clickLevel] = 0.0f;
+    values[sp::gritLevel] = 0.0f;
+    values[sp::drive] = 0.0f;
+    values[sp::lowPass] = 18000.0f;
+    values[sp::clipCeiling] = 2.0f;
+    values[sp::tailFade] = 1.0f;
+    values[sp::wavDuration] = std::max (0.02f, (float) sample->samples.size() * 1000.0f / sample->sampleRate);
+    setSourceValues (source, values);
+}
+
+void KickModel::loadWav (int source, WaveSamplePtr sample)
+{
+    beginNamedEdit ("Load WAV");
+    undoManager.perform (new SampleChange (*this, source, sample));
+    resetSource (source, sample);
+    flushParameters();
+}
+
+//==============================================================================
+StateDocument KickModel::currentDocument()
+{
+    StateDocument document;
+    document.tree = parameters.copyState();
+
+    for (int source = 0; source < numSources; ++source)
+        document.samples[(size_t) source] = samples.load (source);
+
+    return document;
+}
+
+void KickModel::applyDocument (const StateDocument& document)
+{
+    for (int source = 0; source < numSources; ++source)
+        samples.install (source, document.samples[(size_t) source]);
+
+    auto tree = document.tree.createCopy();
+
+    // A value that is no number takes its parameter's default, written out so that the
+    // next save holds it; an infinite one, or one beyond the float range, is limited to
+    // the range end as the parameter limits any value outside its range.
+    for (auto child : tree)
+    {
+        if (! child.hasProperty ("value"))
+            continue;
+
+        const auto* entry = findCatalogueEntry (child.getProperty ("id").toString().toStdString());
+
+        if (entry == nullptr)
+            continue;
+
+        const double value = child.getProperty ("value");
+
+        if (std::isnan (value))
+            child.setProperty ("value", entry->spec.defaultValue, nullptr);
+        else if (std::abs (value) > (double) std::numeric_limits<float>::max())
+            child.setProperty ("value", value > 0.0 ? entry->spec.maximum : entry->spec.minimum, nullptr);
+    }
+
+    parameters.replaceState (tree);
+}
+
+void KickModel::applyDocumentAsEdit (const StateDocument& document, const juce::String& transactionName)
+{
+    beginNamedEdit (transactionName);
+
+    for (int source = 0; source < numSources; ++source)
+    {
+        const auto& sample = document.samples[(size_t) source];
+
+        if (sample != nullptr || samples.load (source) != nullptr)
+            undoManager.perform (new SampleChange (*this, source, sample));
+    }
+
+    for (const auto& child : document.tree)
+    {
+        auto* param = parameters.getParameter (child.getProperty ("id").toString());
+
+        // A PARAM without a value does not mention its parameter.
+        if (param == nullptr || ! child.hasProperty ("value"))
+            continue;
+
+        const float value = (float) child.getProperty ("value");
+
+        if (! std::isfinite (value))
+            continue;
+
+        const float snapped = param->getNormalisableRange().snapToLegalValue (value);
+        param->beginChangeGesture();
+        param->setValueNotifyingHost (param->convertTo0to1 (snapped));
+        param->endChangeGesture();
+    }
+}

@@ -1,0 +1,143 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "plugin/ParameterReader.h"
+#include "plugin/ParameterTable.h"
+#include "plugin/SourceSamples.h"
+#include "plugin/StateCodec.h"
+
+#include <array>
+#include <functional>
+
+/** The kick as the user edits it: the parameter tree and its undo manager, the
+    sources' WAV samples, the morph sweep, and every named edit.
+
+    Message thread: everything here, unless a function says otherwise (the editor,
+    the sweep timer, WAV import, setup files and the host's state calls all run
+    there). The audio thread reads only the parameter atomics (through `reader`),
+    the samples (through `samples`) and getReturnBlend().
+*/
+class KickModel : private juce::Timer
+{
+public:
+    class SampleChange;
+
+    explicit KickModel (juce::AudioProcessor& processor);
+    ~KickModel() override;
+
+    juce::UndoManager undoManager { 30000, 30 };
+    juce::AudioProcessorValueTreeState parameters;
+    const ParameterReader reader { parameters };
+    SourceSamples samples;
+
+    //==============================================================================
+    /** The current values of a source, with its WAV's duration as Duration when it
+        holds a sample. Any thread.
+    */
+    ombrel::SourceSettings currentSourceSettings (int source) const noexcept;
+
+    /** The longest a note can ring now: at least 2 s. Any thread. */
+    double tailLengthSeconds() const noexcept;
+
+    /** Writes pending parameter values into the state tree, so that they are filed
+        under the transaction that is current now.
+    */
+    void flushParameters();
+
+    /** Flushes, then begins a named undo transaction: the start of every named edit. */
+    void beginNamedEdit (const juce::String& transactionName);
+
+    /** Sets a parameter from code, as a host-notified gesture. */
+    void setParameterValue (const juce::String& parameterId, float value);
+
+    /** The raw value of a parameter by ID. */
+    float getParameterValue (const juce::String& parameterId) const;
+
+    //==============================================================================
+    /** The factory preset last loaded into a source (0 … 15); the source's own
+        index when none was recorded.
+    */
+    int presetOfSource (int source) const;
+
+    /** Loads a factory preset into a source as one "Load source" step: removes its
+        WAV, records the preset and resets all 105 parameters.
+    */
+    void loadSource (int source, int preset);
+
+    /** Puts the seven click parameters of a source back to its preset's values. */
+    void restorePresetClick (int source);
+
+    /** Sets all 105 parameters of a source: to the WAV defaults when a sample is
+        given, otherwise to the source's factory preset. The sample itself is untouched.
+    */
+    void resetSource (int source, ombrel::WaveSamplePtr sample);
+
+    /** Puts a decoded WAV into a source as one "Load WAV" step, with the WAV defaults. */
+    void loadWav (int source, ombrel::WaveSamplePtr sample);
+
+    //==============================================================================
+    /** The whole state as a document: the parameter tree and the four samples. */
+    ombrel::StateDocument currentDocument();
+
+    /** A host restore: the samples are installed and the tree replaced, outside the
+        undo history.
+    */
+    void applyDocument (const ombrel::StateDocument& document);
+
+    /** A setup file: one undoable step under the given name. Samples are swapped
+        undoably; values are snapped to their ranges; parameters the document does
+        not mention, the favourites and the preset records stay as they are.
+    */
+    void applyDocumentAsEdit (const ombrel::StateDocument& document, const juce::String& transactionName);
+
+    //==============================================================================
+    /** Morph layout selector: 1 = pair A/B, 2 = pair C/D, 3 = four sources. */
+    void setMorphLayout (int choice);
+
+    /** Includes or excludes a source from the four-source morph; the last included
+        source stays included.
+    */
+    void toggleIncluded (int source);
+
+    /** Sets the sweep time, using the extended parameter above 60 s. */
+    void setSweepSeconds (float seconds);
+
+    void toggleSweep();
+    void startSweep();
+    void stopSweep();
+    bool isSweepRunning() const noexcept { return isTimerRunning(); }
+
+    /** The sweep duration in seconds: the extended time above 60 s, capped by the maximum. */
+    float effectiveSweepSeconds() const;
+
+    /** Timeline positions of A–D from the arrival parameters, strictly increasing. */
+    std::array<float, ombrel::numSources> computeArrivals() const;
+
+    /** One step of a running sweep; the timer calls it every 30 ms. */
+    void sweepStep();
+
+    /** Replaces the sweep's millisecond clock (tests drive the sweep without waiting). */
+    void setSweepClock (std::function<double()> clock) { sweepClock = std::move (clock); }
+
+    float getTimelinePosition() const noexcept { return timelinePosition; }
+    std::array<float, ombrel::numSources> getArrivals() const noexcept { return arrival; }
+
+    /** The direct return's blend while a looping sweep runs back, else −1. Any thread. */
+    float getReturnBlend() const noexcept { return returnBlend.load (std::memory_order_relaxed); }
+
+private:
+    void timerCallback() override { sweepStep(); }
+    float morphPositionOnTimeline (float u, int mask) const noexcept;
+    void setSourceValues (int source, const ombrel::SourceSettings& values);
+
+    // The sweep: arrivals and duration are frozen when it starts.
+    std::array<float, ombrel::numSources> arrival {};
+    std::atomic<float> returnBlend { -1.0f };
+    float timelinePosition = 0.0f;
+    double sweepStartMs = 0.0;
+    float sweepSeconds = 4.0f;
+    std::function<double()> sweepClock { [] { return juce::Time::getMillisecondCounterHiRes(); } };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KickModel)
+};

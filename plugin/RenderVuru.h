@@ -1,0 +1,17 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+class KickModel;
+
+/** Renders one kick offline at 48 kHz into a mono buffer, with the same note set-up
+    and voice as the audio thread. Message thread.
+    @param target     0 = the current mix, 1 … 4 = source A … D alone
+    @param presetRow  ≥ 0 renders that factory preset (no WAV, Output 1) in every lane
+    @param maxSamples > 0 limits the length
+    @param note       MIDI note; the render always transposes from note 36
+*/
+juce::AudioBuffer<float> renderVuru (const KickModel& model, int target, int presetRow, int maxSamples, int note);
+
+/** The rate of every offline render. */
+inline constexpr float offlineSampleRate = 48000.0f;

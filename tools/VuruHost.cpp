@@ -3,6 +3,7 @@
 // plug-in's state chunk. Used by the tests and handy for offline bounces.
 
 #include "AudioThreadGuard.h"
+#include "EditorCycles.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -35,6 +36,7 @@ struct Options
     double seconds = 1.0;
     int repeat = 1;
     int stressBlocks = 0;
+    int editorCycles = 0;
     juce::int64 seed = 1;
     std::vector<NoteEvent> events;
     std::vector<std::pair<juce::String, float>> sets;
@@ -58,7 +60,9 @@ void printUsage()
                  "  --stress BLOCKS        stress run: random block sizes 1..4096, automation every block,\n"
                  "                         rate changes with prepareToPlay, state restores, note bursts and\n"
                  "                         All Notes Off storms; run twice on fresh instances and compared\n"
-                 "  --seed N               random seed of the stress run [1]\n";
+                 "  --seed N               random seed of the stress run [1]\n"
+                 "  --editor-cycles N      open and close the editor in a window N times while rendering\n"
+                 "                         (needs a display); the output must match a fresh instance\n";
 }
 
 bool parseTriple (const juce::String& text, int& a, int& b, int& c)
@@ -98,6 +102,7 @@ bool parseOptions (const juce::StringArray& args, Options& o)
         else if (a == "--seconds") o.seconds = next().getDoubleValue();
         else if (a == "--stress") o.stressBlocks = next().getIntValue();
         else if (a == "--seed") o.seed = next().getLargeIntValue();
+        else if (a == "--editor-cycles") o.editorCycles = next().getIntValue();
         else if (a == "--note" && parseTriple (next(), x, y, z))
             o.events.push_back ({ x, juce::MidiMessage::noteOn (1, y, (juce::uint8) z) });
         else if (a == "--cc" && parseTriple (next(), x, y, z))
@@ -554,6 +559,16 @@ int run (const Options& o)
 
     if (o.stressBlocks > 0)
         return runStress (o, *plugin);
+
+    if (o.editorCycles > 0)
+    {
+        auto loadFresh = [&o]
+        {
+            juce::PluginDescription unused;
+            return loadPlugin (o, unused);
+        };
+        return runEditorCycles (*plugin, loadFresh, o.editorCycles, o.sampleRate, o.blockSize);
+    }
 
     if (o.renderFile != juce::File() && ! render (o, *plugin))
         return 1;

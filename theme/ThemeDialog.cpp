@@ -33,9 +33,8 @@ ThemeDialog::~ThemeDialog()
 
 ThemeDialog::Fields ThemeDialog::getFields() const
 {
-    auto& self = const_cast<ThemeDialog&> (*this); // getTextEditorContents is not const
-    return { self.getTextEditorContents (nameField), self.getTextEditorContents (backgroundField),
-             self.getTextEditorContents (accentField), self.getTextEditorContents (secondaryField) };
+    return { getTextEditorContents (nameField), getTextEditorContents (backgroundField), getTextEditorContents (accentField),
+             getTextEditorContents (secondaryField) };
 }
 
 std::optional<ThemeColours> templateFromFields (const ThemeDialog::Fields& fields)

@@ -1,9 +1,8 @@
 #include "EditorFactory.h"
 
-#include "plugin/Processor.h"
+#include "Editor.h"
 
 juce::AudioProcessorEditor* createVuruEditor (Processor& processor)
 {
-    // The framework's list of every parameter, until the instrument's own window lands.
-    return new juce::GenericAudioProcessorEditor (processor);
+    return new Editor (processor);
 }

@@ -122,7 +122,9 @@ void printUsage (std::ostream& out)
            "                         per block and the share of one core (median of the repetitions):\n"
            "                         idle (no notes), beat (the default kick on every beat at 120 BPM),\n"
            "                         dense (twelve overlapping four-source kicks with every stage on)\n"
-           "  --repeat N             timed repetitions [9]\n";
+           "  --repeat N             timed repetitions [9]\n"
+           "  --editor-cycles N      open and close the editor in a window N times while rendering\n"
+           "                         (needs a display); the output must match a fresh instance\n";
 }
 
 juce::String parseHostOptions (const juce::StringArray& args, HostOptions& o)
@@ -159,7 +161,7 @@ juce::String parseHostOptions (const juce::StringArray& args, HostOptions& o)
 
         static const juce::StringArray withValue{ "--load-state", "--save-state", "--render", "--rate", "--block",
                                                   "--channels",   "--seconds",    "--stress", "--seed", "--note",
-                                                  "--cc",         "--set",        "--value",  "--time", "--repeat" };
+                                                  "--cc",         "--set",        "--value",  "--time", "--repeat", "--editor-cycles" };
 
         if (! withValue.contains (a))
             return "unknown option: " + a + " (see --help)";
@@ -208,12 +210,12 @@ juce::String parseHostOptions (const juce::StringArray& args, HostOptions& o)
 
             o.seconds = *number;
         }
-        else if (a == "--stress" || a == "--repeat")
+        else if (a == "--stress" || a == "--repeat" || a == "--editor-cycles")
         {
             if (! integer || *integer < 1 || *integer > 100000000)
                 return problem ("must be a whole number greater than 0");
 
-            (a == "--stress" ? o.stressBlocks : o.repeat) = (int) *integer;
+            (a == "--stress" ? o.stressBlocks : a == "--repeat" ? o.repeat : o.editorCycles) = (int) *integer;
         }
         else if (a == "--seed")
         {

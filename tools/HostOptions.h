@@ -37,6 +37,7 @@ struct HostOptions
     std::optional<double> seconds; ///< render length, or the length of one timed repetition
     int repeat = 0;                ///< timed repetitions (0: the timing mode's own number)
     int stressBlocks = 0;
+    int editorCycles = 0;
     juce::int64 seed = 1;
     juce::String timeScenario;
     std::vector<NoteEvent> events;

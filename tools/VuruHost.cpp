@@ -4,6 +4,7 @@
 // handy for offline bounces.
 
 #include "AudioThreadGuard.h"
+#include "EditorCycles.h"
 #include "HostOptions.h"
 #include "HostParameters.h"
 #include "HostTiming.h"
@@ -424,6 +425,16 @@ int run (const Options& o)
 
     if (o.timeScenario.isNotEmpty())
         return runTiming (*plugin, o, std::cout, std::cerr);
+
+    if (o.editorCycles > 0)
+    {
+        auto loadFresh = [&o]
+        {
+            juce::PluginDescription unused;
+            return loadPlugin (o, unused);
+        };
+        return runEditorCycles (*plugin, loadFresh, o.editorCycles, o.sampleRate, o.blockSize);
+    }
 
     if (o.renderFile != juce::File() && ! render (o, *plugin))
         return 1;

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "EditorControls.h"
+#include "engine/WaveSample.h"
+#include "theme/Theme.h"
+
+#include <array>
+
+class Processor;
+
+namespace studio
+{
+class ThemeDialog;
+}
+
+/** The plug-in's window: every control of the instrument on one resizable
+    component, drawn in the user's colour theme. The page tabs choose which
+    per-source parameters the five page sliders edit, for the source chosen in the
+    edit-source box.
+
+    Lifetime: the host creates and destroys it at any time; the processor outlives
+    it. While it exists the processor captures its output for the analyser.
+    Threads: message thread only.
+*/
+class Editor : public juce::AudioProcessorEditor,
+               public juce::Timer,
+               public juce::DragAndDropContainer,
+               public juce::FileDragAndDropTarget
+{
+public:
+    explicit Editor (Processor& processor);
+    ~Editor() override;
+
+    //==============================================================================
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+    /** Keeps the controls that are not parameter attachments in step with the
+        processor: the sweep controls, the include toggles, the morph layout box, the
+        source box texts and the audition buttons; notices a source's WAV changing.
+    */
+    void timerCallback() override;
+
+    /** WAV drops are not taken yet. */
+    bool isInterestedInFileDrag (const juce::StringArray&) override { return false; }
+    void filesDropped (const juce::StringArray&, int, int) override {}
+
+    //==============================================================================
+    /** Re-evaluates the page: which page controls show, and what the page sliders
+        and the mute toggle are bound to. An attachment whose parameter stays the
+        same is kept, so a drag in progress keeps its gesture.
+    */
+    void refreshPageControls();
+
+    /** The envelope's first parameter index on a page (37, 45, 53) or −1. */
+    static int envelopeBase (int page) noexcept;
+
+    /** Opens the theme button's menu. */
+    void showThemeMenu();
+
+    /** Opens the "Save colour template" form with the current colours. */
+    void openThemeDialog();
+
+    /** Remembers a theme in the themes file and applies it here, or warns when the
+        file cannot be written.
+    */
+    bool applyAndSaveTheme (const studio::ThemeColours& choice, bool storeTemplate);
+
+    //==============================================================================
+    EditorControls& getControls() noexcept { return controls; }
+    studio::Theme& getTheme() noexcept { return theme; }
+    int getCurrentPage() const noexcept { return currentPage; }
+    int getEditSource() const noexcept { return editSource; }
+    int getPreviewSelection() const noexcept { return previewSelection; }
+    bool getNeedsRefresh() const noexcept { return needsRefresh; }
+    const juce::Image& getLogo() const noexcept { return logo; }
+    studio::ThemeDialog* getThemeDialog() const noexcept;
+
+    /** The panel areas, as laid out. */
+    juce::Rectangle<int> getMorphFieldArea() const noexcept { return morphFieldArea; }
+    juce::Rectangle<int> getWaveformArea() const noexcept { return waveformArea; }
+    juce::Rectangle<int> getSpectrumArea() const noexcept { return spectrumArea; }
+    juce::Rectangle<int> getTimelineArea() const noexcept { return timelineArea; }
+
+private:
+    void connectViewActions();
+    void selectPage (int page);
+    void selectAudition (int selection);
+    void syncSweepControls();
+    void syncIncludeToggles();
+    void syncSourceBoxes();
+    void themeDialogFinished (int result);
+    int morphLayout() const;
+    float parameterValue (const juce::String& id) const;
+
+    Processor& processor;
+    studio::Theme theme;
+    juce::Image logo;
+    EditorControls controls;
+
+    juce::Rectangle<int> timelineArea, morphFieldArea, waveformArea, spectrumArea;
+    std::array<ombrel::WaveSamplePtr, EditorControls::numSources> currentSamples;
+    int previewSelection = 0; // 0 = Mix, 1 … 4 = source A … D
+    int currentPage = 0;
+    int editSource = 0;
+    bool needsRefresh = true;
+    int displayedNote = 36;
+
+    juce::Component::SafePointer<studio::ThemeDialog> themeDialog;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Editor)
+};

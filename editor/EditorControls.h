@@ -1,0 +1,54 @@
+#pragma once
+
+#include "EditorLayout.h"
+#include "LabelledSlider.h"
+
+#include <array>
+
+/** Every control of the editor window, configured with its texts, items, tooltips
+    and fixed parameter attachments. The page sliders and the mute toggle are bound
+    by the editor's page model instead. Message thread.
+*/
+struct EditorControls
+{
+    using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
+
+    static constexpr int numSources = 4;
+    static constexpr int numGlobals = 10;
+    /** The global sliders shown (Morph, Low morph, Crossover, Output, Pitch jitter). */
+    static constexpr std::array<int, EditorLayout::numShownGlobalSliders> shownGlobalSliders{ 0, 1, 2, 8, 9 };
+    /** The globals that are switches (Split morph … Velocity), shown as toggles. */
+    static constexpr std::array<int, 5> globalSwitches{ 3, 4, 5, 6, 7 };
+
+    explicit EditorControls (juce::AudioProcessorValueTreeState& parameters);
+
+    /** The controls in the order they are added to the editor (the page sliders
+        are added by the page model).
+    */
+    std::vector<juce::Component*> inAddingOrder();
+
+    juce::TextButton themeButton;
+    std::array<juce::ComboBox, numSources> sourceBoxes;
+    juce::ComboBox editSourceBox, zoomBox, driveLayerBox, gainBandBox, morphLayoutBox, spectrumRangeBox;
+    juce::ToggleButton tiltToggle;
+    std::array<juce::TextButton, 5> auditionButtons; // Mix, A … D
+    juce::TextButton previewButton, saveWavButton, randomButton;
+    std::array<juce::TextButton, EditorLayout::numPages> pageButtons;
+    juce::TextButton saveSetupButton, loadSetupButton, undoButton, redoButton, browsePresetsButton, resetCurveButton,
+        resetSourceButton, previewSoloButton, historyButton, presetClickButton, removeBandButton, wavLibraryButton;
+    juce::ToggleButton envelopeToggle, muteLayerToggle;
+    std::unique_ptr<ButtonAttachment> muteAttachment; ///< bound by the page model on "Click" and "Grit"
+    juce::String muteAttachedId;
+    juce::TextButton dragWave;
+    std::array<juce::ToggleButton, 5> globalToggles;
+    std::array<std::unique_ptr<ButtonAttachment>, 5> globalToggleAttachments;
+    std::array<LabelledSlider, numGlobals> globalSliders;
+    std::array<LabelledSlider, EditorLayout::numPageRows> pageSliders;
+    LabelledSlider sweepTimeSlider, sweepMaxSlider;
+    juce::TextButton sweepButton;
+    juce::ToggleButton loopToggle, pingPongToggle;
+    std::unique_ptr<ButtonAttachment> loopAttachment, pingPongAttachment;
+    std::array<juce::ToggleButton, numSources> includeToggles;
+
+    JUCE_DECLARE_NON_COPYABLE (EditorControls)
+};

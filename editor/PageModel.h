@@ -1,0 +1,37 @@
+#pragma once
+
+#include "EditorLayout.h"
+
+#include <array>
+
+/** What a page shows: which per-source parameter each of the five page sliders
+    edits, and which of the page-dependent controls are visible. Pure: any thread.
+*/
+namespace PageModel
+{
+/** A row that shows nothing. */
+constexpr int hiddenRow = -1;
+
+struct View
+{
+    /** The per-source parameter index of each page-slider row, or hiddenRow. */
+    std::array<int, EditorLayout::numPageRows> rows{ hiddenRow, hiddenRow, hiddenRow, hiddenRow, hiddenRow };
+
+    bool driveLayerBox = false; ///< only on "Drive"
+    bool gainBandBox = false;   ///< only on "Gain"
+    bool presetClickButton = false;
+    bool removeBandButton = false;
+    bool envelopeControls = false; ///< the Envelope toggle and Reset curve
+    int muteIndex = hiddenRow;     ///< Mute click (35) or Mute grit (36): the mute toggle and Preview solo show
+};
+
+/** The first of a page's eight envelope parameters (five levels, then three
+    times): 37 on "Pitch", 45 on "Body", 53 on "Drive"; −1 elsewhere.
+*/
+int envelopeBase (int page) noexcept;
+
+/** The view of a page. driveLayer is 0 … 2 (clamped), gainBand 1 … 4 (clamped),
+    sourcePlaysWav whether the edit source holds a WAV.
+*/
+View compute (int page, int driveLayer, int gainBand, bool sourcePlaysWav) noexcept;
+} // namespace PageModel

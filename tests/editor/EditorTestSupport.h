@@ -1,0 +1,145 @@
+#pragma once
+
+#include "editor/Editor.h"
+#include "plugin/ParameterTable.h"
+#include "plugin/ProcessorTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace vurutest
+{
+/** Runs whatever the message loop has queued (asynchronous notifications, posted
+    clicks, timer ticks), so that a stray notification gets its chance to do harm.
+*/
+inline void pumpMessages()
+{
+    for (int i = 0; i < 3; ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (0);
+}
+
+/** Visible on the editor (the headless editor has no window, so nothing "shows"). */
+inline bool shownIn (const juce::Component& editor, const juce::Component& c)
+{
+    return c.isVisible() && c.getParentComponent() == &editor;
+}
+
+/** Clicks a button the way the framework does (a posted click), then pumps. */
+inline void click (juce::Button& button)
+{
+    button.triggerClick();
+    pumpMessages();
+}
+
+/** Picks a combo box item as the user's popup does: asynchronously, then pumps. */
+inline void choose (juce::ComboBox& box, int itemId)
+{
+    box.setSelectedId (itemId, juce::sendNotificationAsync);
+    pumpMessages();
+}
+
+/** The parameters whose normalised value differs between two snapshots, by ID. */
+inline juce::StringArray changedParameters (const Processor& p, const std::vector<float>& before, const std::vector<float>& after)
+{
+    juce::StringArray changed;
+    const auto& params = p.getParameters();
+
+    for (size_t i = 0; i < before.size(); ++i)
+        if (before[i] != after[i])
+            if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (params[(int) i]))
+                changed.add (withId->paramID);
+
+    return changed;
+}
+
+/** The undo history's state after writing pending values into the tree. */
+inline bool undoHistoryIsEmpty (Processor& p)
+{
+    p.parameters.copyState(); // flush
+    return ! p.undoManager.canUndo() && ! p.undoManager.canRedo() && p.undoManager.getNumActionsInCurrentTransaction() == 0;
+}
+
+/** A value inside a slider's range, on its grid, that differs from its current value. */
+inline double anotherValue (juce::Slider& slider)
+{
+    const auto lo = slider.getMinimum(), hi = slider.getMaximum(), step = slider.getInterval();
+
+    for (double proportion : { 0.37, 0.71, 0.12, 0.93 })
+    {
+        auto v = slider.proportionOfLengthToValue (proportion);
+
+        if (step > 0.0)
+            v = juce::jlimit (lo, hi, lo + step * std::round ((v - lo) / step));
+
+        if (std::abs (v - slider.getValue()) > 1.0e-6 * std::max (1.0, std::abs (hi)))
+            return v;
+    }
+
+    return hi;
+}
+
+inline float rawValue (Processor& p, const juce::String& id)
+{
+    return p.model.getParameterValue (id);
+}
+/** Moving an attached slider changes exactly its parameter; setting the parameter moves the slider. */
+inline void expectSliderAttached (Processor& p, juce::Slider& slider, const juce::String& id)
+{
+    SCOPED_TRACE ("slider on " + id);
+    const auto before = vurutest::allParameterValues (p);
+    const auto target = anotherValue (slider);
+
+    slider.setValue (target, juce::sendNotificationSync);
+    vurutest::pumpMessages();
+
+    EXPECT_EQ (vurutest::changedParameters (p, before, vurutest::allParameterValues (p)), juce::StringArray (id));
+    EXPECT_NEAR (rawValue (p, id), slider.getValue(), 1.0e-4 * std::max (1.0, std::abs (slider.getMaximum())));
+
+    auto* param = p.parameters.getParameter (id);
+    const auto range = param->getNormalisableRange();
+    const auto fromHost = range.convertFrom0to1 (0.25f);
+    vurutest::setParameter (p, id, fromHost);
+    vurutest::pumpMessages();
+    EXPECT_NEAR (slider.getValue(), rawValue (p, id), 1.0e-4 * std::max (1.0f, std::abs (range.end)));
+}
+
+/** Clicking an attached toggle flips exactly its parameter; setting the parameter flips the toggle. */
+inline void expectToggleAttached (Processor& p, juce::Button& toggle, const juce::String& id)
+{
+    SCOPED_TRACE ("toggle on " + id);
+    const bool was = toggle.getToggleState();
+    ASSERT_EQ (was, rawValue (p, id) > 0.5f);
+    const auto before = vurutest::allParameterValues (p);
+
+    vurutest::click (toggle);
+
+    EXPECT_EQ (vurutest::changedParameters (p, before, vurutest::allParameterValues (p)), juce::StringArray (id));
+    EXPECT_EQ (rawValue (p, id) > 0.5f, ! was);
+
+    vurutest::setParameter (p, id, was ? 1.0f : 0.0f);
+    vurutest::pumpMessages();
+    EXPECT_EQ (toggle.getToggleState(), was);
+}
+
+/** A processor and its editor, with an empty undo history. */
+struct EditorFixture : public testing::Test
+{
+    Processor processor;
+    std::unique_ptr<Editor> editor;
+
+    void SetUp() override
+    {
+        processor.prepareToPlay (48000.0, 512);
+        editor = std::make_unique<Editor> (processor);
+        processor.parameters.copyState();
+        processor.undoManager.clearUndoHistory();
+    }
+
+    void TearDown() override
+    {
+        editor.reset();
+        pumpMessages();
+    }
+
+    EditorControls& controls() { return editor->getControls(); }
+};
+} // namespace vurutest

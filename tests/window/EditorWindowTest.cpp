@@ -1,0 +1,272 @@
+// The editor in a real window on a (virtual) X display: the theme menu and the
+// colour template form driven through their window peers, as a user's mouse and
+// keyboard would reach them.
+
+#include "editor/Editor.h"
+#include "plugin/Processor.h"
+#include "theme/ThemeDialog.h"
+#include "theme/ThemeStore.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+void pump (int milliseconds = 60)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+
+juce::Component* topModal()
+{
+    auto& modal = *juce::ModalComponentManager::getInstance();
+    return modal.getNumModalComponents() > 0 ? modal.getModalComponent (0) : nullptr;
+}
+
+void pressKey (juce::Component& window, const juce::KeyPress& key)
+{
+    auto* peer = window.getPeer();
+    ASSERT_NE (peer, nullptr);
+    peer->handleKeyPress (key);
+    pump();
+}
+
+/** A left click at a point of a component, sent through its window's peer. */
+void clickThroughPeer (juce::Component& component)
+{
+    auto* top = component.getTopLevelComponent();
+    auto* peer = top->getPeer();
+    ASSERT_NE (peer, nullptr);
+
+    const auto position = top->getLocalPoint (&component, component.getLocalBounds().getCentre()).toFloat();
+    const auto time = juce::Time::currentTimeMillis();
+    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position, juce::ModifierKeys::leftButtonModifier,
+                            juce::MouseInputSource::defaultPressure, 0.0f, time);
+    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position, juce::ModifierKeys(),
+                            juce::MouseInputSource::defaultPressure, 0.0f, time + 50);
+    pump();
+}
+
+/** Types text into the component with the keyboard focus, one key at a time. */
+void type (juce::Component& window, const juce::String& text)
+{
+    for (auto character : text)
+        pressKey (window, juce::KeyPress ((int) character, juce::ModifierKeys(), character));
+}
+
+struct WindowFixture : testing::Test
+{
+    Processor processor;
+    std::unique_ptr<Editor> editor;
+
+    void SetUp() override
+    {
+        studio::themesFile().deleteFile();
+        editor = std::make_unique<Editor> (processor);
+        editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+        editor->setVisible (true);
+        pump (200);
+    }
+
+    void TearDown() override
+    {
+        juce::PopupMenu::dismissAllActiveMenus();
+        editor.reset();
+        pump (200);
+        while (auto* modal = topModal())
+        {
+            modal->exitModalState (0);
+            pump (100);
+        }
+        studio::themesFile().deleteFile();
+    }
+
+    /** Opens the theme menu with a click on its button and picks the n-th item with the keyboard. */
+    void pickThemeMenuItem (int itemsDown)
+    {
+        clickThroughPeer (editor->getControls().themeButton);
+        auto* menu = topModal();
+        ASSERT_NE (menu, nullptr) << "the theme menu opened";
+        EXPECT_EQ (&menu->getLookAndFeel(), &editor->getTheme()) << "the menu is drawn in the editor's theme";
+
+        for (int i = 0; i < itemsDown; ++i)
+            pressKey (*menu, juce::KeyPress (juce::KeyPress::downKey));
+
+        pressKey (*menu, juce::KeyPress (juce::KeyPress::returnKey));
+        pump (150);
+    }
+
+    studio::ThemeDialog& openDialog()
+    {
+        pickThemeMenuItem (1); // "Create colour template..."
+        auto* dialog = editor->getThemeDialog();
+        EXPECT_NE (dialog, nullptr);
+        EXPECT_EQ (topModal(), dialog);
+        return *dialog;
+    }
+
+    void fillDialog (studio::ThemeDialog& dialog, const juce::String& name, const juce::String& background,
+                     const juce::String& accent, const juce::String& secondary)
+    {
+        auto* nameEditor = dialog.getTextEditor (studio::ThemeDialog::nameField);
+        ASSERT_NE (nameEditor, nullptr);
+        nameEditor->grabKeyboardFocus();
+        type (dialog, name);
+        dialog.getTextEditor (studio::ThemeDialog::backgroundField)->setText (background);
+        dialog.getTextEditor (studio::ThemeDialog::accentField)->setText (accent);
+        dialog.getTextEditor (studio::ThemeDialog::secondaryField)->setText (secondary);
+    }
+
+    juce::String fileText() const { return studio::themesFile().loadFileAsString(); }
+};
+} // namespace
+
+TEST_F (WindowFixture, PickingABuiltInFromTheMenuAppliesAndRemembersIt)
+{
+    pickThemeMenuItem (3); // Create, Vesk Green, Ocean
+
+    EXPECT_EQ (editor->getTheme().getThemeName(), "Ocean");
+    EXPECT_EQ (topModal(), nullptr) << "the menu closed";
+    auto root = studio::loadThemesXml();
+    EXPECT_EQ (root->getStringAttribute ("selected"), "Ocean");
+    EXPECT_EQ (root->getNumChildElements(), 0);
+
+    const auto snapshot = editor->createComponentSnapshot (editor->getLocalBounds());
+    EXPECT_EQ (snapshot.getPixelAt (5, 5), studio::builtInThemes()[1].mix (0.07f)) << "the header repainted in Ocean";
+}
+
+TEST_F (WindowFixture, TheTemplateFormStartsWithTheCurrentColoursAndReturnSavesIt)
+{
+    auto& dialog = openDialog();
+    EXPECT_EQ (dialog.getName(), "Save colour template");
+    EXPECT_EQ (dialog.getTextEditorContents (studio::ThemeDialog::nameField), "");
+    EXPECT_EQ (dialog.getTextEditorContents (studio::ThemeDialog::backgroundField), "#020806");
+    EXPECT_EQ (dialog.getTextEditorContents (studio::ThemeDialog::accentField), "#66F59A");
+    EXPECT_EQ (dialog.getTextEditorContents (studio::ThemeDialog::secondaryField), "#B8FFD0");
+    EXPECT_EQ (dialog.getNumButtons(), 2);
+
+    for (auto* field : { studio::ThemeDialog::nameField, studio::ThemeDialog::backgroundField })
+        EXPECT_EQ (dialog.getTextEditor (field)->getPasswordCharacter(), 0);
+
+    fillDialog (dialog, "Night", " #101010 ", "ff8800", "  #AABBCC ");
+    pressKey (dialog, juce::KeyPress (juce::KeyPress::returnKey));
+    pump (200);
+
+    EXPECT_EQ (editor->getThemeDialog(), nullptr) << "the form is gone";
+    EXPECT_EQ (topModal(), nullptr);
+    EXPECT_EQ (editor->getTheme().getThemeName(), "Night");
+    EXPECT_EQ (editor->getControls().loopToggle.findColour (juce::ToggleButton::tickColourId), juce::Colour (0xFFFF8800));
+
+    auto root = studio::loadThemesXml();
+    EXPECT_EQ (root->getStringAttribute ("selected"), "Night");
+    ASSERT_EQ (root->getNumChildElements(), 1);
+    auto* night = root->getChildElement (0);
+    EXPECT_EQ (night->getStringAttribute ("background"), "101010");
+    EXPECT_EQ (night->getStringAttribute ("accent"), "FF8800");
+    EXPECT_EQ (night->getStringAttribute ("secondary"), "AABBCC");
+
+    // Saving Night again with other colours replaces the same element.
+    auto& again = openDialog();
+    EXPECT_EQ (again.getTextEditorContents (studio::ThemeDialog::accentField), "#FF8800")
+        << "the form opens on the current theme";
+    fillDialog (again, "Night", "202020", "00FF00", "0000FF");
+    pressKey (again, juce::KeyPress (juce::KeyPress::returnKey));
+    pump (200);
+
+    root = studio::loadThemesXml();
+    ASSERT_EQ (root->getNumChildElements(), 1);
+    EXPECT_EQ (root->getChildElement (0)->getStringAttribute ("accent"), "00FF00");
+    EXPECT_EQ (editor->getTheme().getColours().accent, juce::Colour (0xFF00FF00));
+}
+
+TEST_F (WindowFixture, EscapeCancelsTheFormAndSavesNothing)
+{
+    auto& dialog = openDialog();
+    fillDialog (dialog, "Dusk", "101010", "FF8800", "AABBCC");
+    pressKey (dialog, juce::KeyPress (juce::KeyPress::escapeKey));
+    pump (200);
+
+    EXPECT_EQ (editor->getThemeDialog(), nullptr);
+    EXPECT_EQ (topModal(), nullptr);
+    EXPECT_FALSE (studio::themesFile().exists());
+    EXPECT_EQ (editor->getTheme().getThemeName(), "Vesk Green");
+}
+
+TEST_F (WindowFixture, RefusedFieldsShowTheWarningAndSaveNothing)
+{
+    struct Case
+    {
+        const char* name;
+        const char* background;
+        const char* accent;
+        const char* secondary;
+    };
+
+    const Case table[] = {
+        { "Ocean", "101010", "FF8800", "AABBCC" },   // a built-in's name
+        { "   ", "101010", "FF8800", "AABBCC" },     // blank
+        { "Night", "#FFF", "FF8800", "AABBCC" },     // three digits
+        { "Night", "101010", "FF8800AA", "AABBCC" }, // eight digits
+        { "Night", "101010", "FF8800", "AABBCG" },   // not hex
+    };
+
+    for (auto& row : table)
+    {
+        SCOPED_TRACE (juce::String (row.name) + " " + row.background + " " + row.accent + " " + row.secondary);
+        auto& dialog = openDialog();
+        fillDialog (dialog, row.name, row.background, row.accent, row.secondary);
+        pressKey (dialog, juce::KeyPress (juce::KeyPress::returnKey));
+        pump (200);
+
+        EXPECT_EQ (editor->getThemeDialog(), nullptr) << "the form does not reopen";
+        auto* warning = dynamic_cast<juce::AlertWindow*> (topModal());
+        ASSERT_NE (warning, nullptr) << "a warning appeared";
+        EXPECT_EQ (warning->getName(), "Colour template");
+        pressKey (*warning, juce::KeyPress (juce::KeyPress::returnKey)); // OK
+        pump (200);
+        EXPECT_EQ (topModal(), nullptr);
+
+        EXPECT_FALSE (studio::themesFile().exists());
+        EXPECT_EQ (editor->getTheme().getThemeName(), "Vesk Green");
+    }
+}
+
+TEST_F (WindowFixture, AFailedSaveWarnsAndKeepsTheTheme)
+{
+    // A plain file where the themes folder should be: nothing can be written.
+    const auto folder = studio::themesFile().getParentDirectory();
+    ASSERT_TRUE (folder.deleteRecursively());
+    ASSERT_TRUE (folder.replaceWithText ("in the way"));
+
+    pickThemeMenuItem (4); // Violet
+    auto* warning = dynamic_cast<juce::AlertWindow*> (topModal());
+    ASSERT_NE (warning, nullptr);
+    EXPECT_EQ (warning->getName(), "Colour template");
+    EXPECT_EQ (editor->getTheme().getThemeName(), "Vesk Green");
+    pressKey (*warning, juce::KeyPress (juce::KeyPress::returnKey));
+
+    ASSERT_TRUE (folder.deleteFile());
+}
+
+TEST_F (WindowFixture, ClosingTheEditorWithItsMenuOpenDismissesTheMenuFirst)
+{
+    clickThroughPeer (editor->getControls().themeButton);
+    ASSERT_NE (topModal(), nullptr);
+
+    editor.reset(); // the theme goes with it
+    pump (300);
+
+    EXPECT_EQ (topModal(), nullptr);
+    EXPECT_FALSE (studio::themesFile().exists()) << "the dismissed menu chose nothing";
+}
+
+TEST_F (WindowFixture, ClosingTheEditorWithTheFormOpenDropsTheFormAndSavesNothing)
+{
+    auto& dialog = openDialog();
+    fillDialog (dialog, "Night", "101010", "FF8800", "AABBCC");
+
+    editor.reset();
+    pump (300);
+
+    EXPECT_EQ (topModal(), nullptr);
+    EXPECT_FALSE (studio::themesFile().exists());
+}

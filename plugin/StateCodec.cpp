@@ -56,6 +56,19 @@ namespace
         return -1;
     }
 
+    /** NaN properties written as the text "nan", which reads back as NaN: the
+        framework's own writing of a NaN double converts it to int (undefined behaviour).
+    */
+    void writeNanAsText (juce::ValueTree tree)
+    {
+        for (int i = 0; i < tree.getNumProperties(); ++i)
+            if (const auto name = tree.getPropertyName (i); tree[name].isDouble() && std::isnan ((double) tree[name]))
+                tree.setProperty (name, "nan", nullptr);
+
+        for (auto child : tree)
+            writeNanAsText (child);
+    }
+
     /** Parameters that older documents lack, with the values they load with. */
     void backFill (juce::ValueTree& tree)
     {
@@ -103,7 +116,9 @@ juce::String waveTag (int source)
 
 std::unique_ptr<juce::XmlElement> stateToXml (const StateDocument& document)
 {
-    auto xml = document.tree.createXml();
+    auto tree = document.tree.createCopy();
+    writeNanAsText (tree);
+    auto xml = tree.createXml();
 
     if (xml == nullptr)
         return nullptr;

@@ -215,3 +215,19 @@ TEST (StateCodec, ASetupParamWithoutAValueDoesNotMentionItsParameter)
     EXPECT_NEAR (p.model.getParameterValue ("a0"), 100.0f, 1e-3f); // kept, not set to 0 (25 Hz)
     EXPECT_NEAR (p.model.getParameterValue ("a1"), 700.0f, 1e-2f);
 }
+
+TEST (StateCodec, ANanValueIsWrittenAsTextAndReadsBackAsNan)
+{
+    // Found by the codec's fuzz target: the framework's writing of a NaN double converts
+    // it to int, which is undefined behaviour.
+    StateDocument document;
+    document.tree.appendChild (
+        juce::ValueTree ("PARAM").setProperty ("id", "a0", nullptr).setProperty ("value", std::nan (""), nullptr), nullptr);
+
+    const auto xml = stateToXml (document);
+    EXPECT_EQ (xml->getChildByAttribute ("id", "a0")->getStringAttribute ("value"), "nan");
+
+    const auto decoded = stateFromXml (*xml);
+    ASSERT_TRUE (decoded.has_value());
+    EXPECT_TRUE (std::isnan ((double) decoded->tree.getChildWithProperty ("id", "a0").getProperty ("value")));
+}

@@ -9,46 +9,45 @@
 
 namespace ombrel
 {
+size_t utf8SequenceLength (const uint8_t* p, size_t available) noexcept
+{
+    const uint8_t b = p[0];
+
+    if (b < 0x80)
+        return 1;
+
+    size_t length = 0;
+    uint8_t low = 0x80, high = 0xbf; // range of the second byte
+
+    if (b >= 0xc2 && b <= 0xdf)
+        length = 2;
+    else if (b >= 0xe0 && b <= 0xef)
+    {
+        length = 3;
+        low = b == 0xe0 ? 0xa0 : 0x80;
+        high = b == 0xed ? 0x9f : 0xbf;
+    }
+    else if (b >= 0xf0 && b <= 0xf4)
+    {
+        length = 4;
+        low = b == 0xf0 ? 0x90 : 0x80;
+        high = b == 0xf4 ? 0x8f : 0xbf;
+    }
+    else
+        return 0;
+
+    if (length > available || p[1] < low || p[1] > high)
+        return 0;
+
+    for (size_t i = 2; i < length; ++i)
+        if ((p[i] & 0xc0) != 0x80)
+            return 0;
+
+    return length;
+}
+
 namespace
 {
-    /** Length of the well-formed UTF-8 sequence at p (RFC 3629), or 0. */
-    size_t sequenceLength (const uint8_t* p, size_t available) noexcept
-    {
-        const uint8_t b = p[0];
-
-        if (b < 0x80)
-            return 1;
-
-        size_t length = 0;
-        uint8_t low = 0x80, high = 0xbf; // range of the second byte
-
-        if (b >= 0xc2 && b <= 0xdf)
-            length = 2;
-        else if (b >= 0xe0 && b <= 0xef)
-        {
-            length = 3;
-            low = b == 0xe0 ? 0xa0 : 0x80;
-            high = b == 0xed ? 0x9f : 0xbf;
-        }
-        else if (b >= 0xf0 && b <= 0xf4)
-        {
-            length = 4;
-            low = b == 0xf0 ? 0x90 : 0x80;
-            high = b == 0xf4 ? 0x8f : 0xbf;
-        }
-        else
-            return 0;
-
-        if (length > available || p[1] < low || p[1] > high)
-            return 0;
-
-        for (size_t i = 2; i < length; ++i)
-            if ((p[i] & 0xc0) != 0x80)
-                return 0;
-
-        return length;
-    }
-
     void appendUtf8 (std::string& text, uint32_t c)
     {
         if (c < 0x80)
@@ -335,7 +334,7 @@ juce::String repairedUtf8 (const void* data, size_t numBytes)
 
     for (size_t i = 0; i < numBytes && bytes[i] != 0;)
     {
-        if (const auto length = sequenceLength (bytes + i, numBytes - i); length > 0)
+        if (const auto length = utf8SequenceLength (bytes + i, numBytes - i); length > 0)
         {
             text.append (reinterpret_cast<const char*> (bytes + i), length);
             i += length;

@@ -8,6 +8,9 @@
 */
 namespace ombrel
 {
+/** Length of the well-formed UTF-8 sequence (RFC 3629) at p, or 0. */
+size_t utf8SequenceLength (const uint8_t* p, size_t available) noexcept;
+
 /** The bytes as UTF-8 up to the first zero byte. A byte that does not start a
     complete, well-formed UTF-8 sequence becomes U+FFFD; valid text is unchanged.
 */

@@ -1,5 +1,7 @@
 #include "WavHeaderCheck.h"
 
+#include "common/OutsideText.h"
+
 #include <algorithm>
 #include <cstring>
 #include <string_view>
@@ -39,36 +41,6 @@ struct FileBytes
     }
 };
 
-/** Length of the well-formed UTF-8 sequence (RFC 3629) at `p`, or 0. */
-size_t utf8SequenceLength (const uint8_t* p, size_t available)
-{
-    const uint8_t b = p[0];
-
-    if (b < 0x80)
-        return 1;
-
-    size_t length = 0;
-    uint8_t low = 0x80, high = 0xbf; // the range of the second byte
-
-    if (b >= 0xc2 && b <= 0xdf)
-        length = 2;
-    else if (b >= 0xe0 && b <= 0xef)
-        length = 3, low = b == 0xe0 ? 0xa0 : 0x80, high = b == 0xed ? 0x9f : 0xbf;
-    else if (b >= 0xf0 && b <= 0xf4)
-        length = 4, low = b == 0xf0 ? 0x90 : 0x80, high = b == 0xf4 ? 0x8f : 0xbf;
-    else
-        return 0;
-
-    if (length > available || p[1] < low || p[1] > high)
-        return 0;
-
-    for (size_t i = 2; i < length; ++i)
-        if ((p[i] & 0xc0) != 0x80)
-            return 0;
-
-    return length;
-}
-
 /** Whether `rest` (what follows an '&') starts a reference the framework's XML parser
     reads correctly: a predefined name, or decimal or hexadecimal digits, then ';'.
 */
@@ -101,7 +73,7 @@ bool isSafeXmlText (const uint8_t* bytes, size_t size)
 
     for (size_t i = 0; i < length;)
     {
-        const auto n = utf8SequenceLength (bytes + i, length - i);
+        const auto n = ombrel::utf8SequenceLength (bytes + i, length - i);
 
         if (n == 0)
             return false;
@@ -175,7 +147,7 @@ WavHeaderFault checkFormat (const FileBytes& file, uint64_t body, uint64_t chunk
 
 WavHeaderVerdict checkWavHeader (uint64_t fileSize, const WavByteReader& read)
 {
-    const FileBytes file { fileSize, read };
+    const FileBytes file{ fileSize, read };
     WavHeaderVerdict verdict;
 
     auto refuse = [&verdict] (WavHeaderFault fault)

@@ -14,7 +14,7 @@ cd "$(dirname "$0")/.."
 
 mode="${1:?usage: scripts/fuzz-run.sh smoke|long [TARGET...]}"
 shift
-all=(state_chunk setup_file wav_import wav_header themes_file wave_folders ableton_log)
+all=(state_chunk state_codec setup_file wav_import wav_header themes_file wave_folders ableton_log)
 if [ $# -gt 0 ]; then targets=("$@"); else targets=("${all[@]}"); fi
 parallel="${VURU_FUZZ_JOBS:-2}"
 
@@ -30,6 +30,7 @@ smoke_runs() {
         state_chunk | setup_file | wav_import) echo $((1500 * scale)) ;;
         themes_file) echo $((20000 * scale)) ;;
         wav_header) echo $((200000 * scale)) ;;
+        state_codec) echo $((3000 * scale)) ;;
         *) echo $((40000 * scale)) ;;
     esac
 }

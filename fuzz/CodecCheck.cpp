@@ -39,7 +39,8 @@ namespace
             const auto name = a.getPropertyName (i);
 
             if (b.getPropertyName (i) != name || ! sameValue (a[name], b[name]))
-                return "property " + name.toString() + " of " + a.getType().toString() + " changed";
+                return "property " + name.toString() + " of " + a.getType().toString() + " changed from "
+                       + juce::String ((double) a[name], 17) + " to " + juce::String ((double) b[name], 17);
         }
 
         if (a.getNumChildren() != b.getNumChildren())

@@ -5,6 +5,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <charconv>
 #include <cmath>
 #include <set>
 
@@ -56,17 +57,38 @@ namespace
         return -1;
     }
 
-    /** NaN properties written as the text "nan", which reads back as NaN: the
-        framework's own writing of a NaN double converts it to int (undefined behaviour).
+    /** Numbers the framework cannot write so that they read back the same, written as
+        text that does: NaN as "nan" (the framework's writing of a NaN double converts it
+        to int, which is undefined behaviour), and a value that needs more than its 15
+        significant digits (say one exactly between two floats) in the shortest form that
+        reads back exactly. Every other value keeps the framework's own text.
     */
-    void writeNanAsText (juce::ValueTree tree)
+    void writeNumbersExactly (juce::ValueTree tree)
     {
         for (int i = 0; i < tree.getNumProperties(); ++i)
-            if (const auto name = tree.getPropertyName (i); tree[name].isDouble() && std::isnan ((double) tree[name]))
+        {
+            const auto name = tree.getPropertyName (i);
+            const auto& value = tree[name];
+
+            if (! value.isDouble())
+                continue;
+
+            const double number = value;
+
+            if (std::isnan (number))
+            {
                 tree.setProperty (name, "nan", nullptr);
+            }
+            else if (std::isfinite (number) && numberFromOutsideText (value.toString()) != number)
+            {
+                char text[32];
+                const auto written = std::to_chars (std::begin (text), std::end (text), number);
+                tree.setProperty (name, juce::String (text, (size_t) (written.ptr - text)), nullptr);
+            }
+        }
 
         for (auto child : tree)
-            writeNanAsText (child);
+            writeNumbersExactly (child);
     }
 
     /** Parameters that older documents lack, with the values they load with. */
@@ -117,7 +139,7 @@ juce::String waveTag (int source)
 std::unique_ptr<juce::XmlElement> stateToXml (const StateDocument& document)
 {
     auto tree = document.tree.createCopy();
-    writeNanAsText (tree);
+    writeNumbersExactly (tree);
     auto xml = tree.createXml();
 
     if (xml == nullptr)

@@ -231,3 +231,39 @@ TEST (StateCodec, ANanValueIsWrittenAsTextAndReadsBackAsNan)
     ASSERT_TRUE (decoded.has_value());
     EXPECT_TRUE (std::isnan ((double) decoded->tree.getChildWithProperty ("id", "a0").getProperty ("value")));
 }
+
+TEST (StateCodec, ValuesReadBackExactlyEvenBeyondFifteenDigits)
+{
+    // Found by the codec's fuzz target: 1.0600000023841858 lies exactly between two
+    // floats; the framework writes 15 digits, which read back as another double and,
+    // after one save, another float. Ordinary values keep the framework's own text.
+    struct Case
+    {
+        double value;
+        const char* text; // nullptr: any text that reads back exactly
+    };
+
+    const Case cases[] = {
+        { 1.0600000023841858, nullptr },
+        { 0.1 + 0.2, nullptr },
+        { 51.0, "51.0" },
+        { 245.0000152587891, "245.0000152587891" },
+        { 0.25, "0.25" },
+    };
+
+    for (const auto& c : cases)
+    {
+        StateDocument document;
+        document.tree.appendChild (
+            juce::ValueTree ("PARAM").setProperty ("id", "b58", nullptr).setProperty ("value", c.value, nullptr), nullptr);
+        const auto xml = stateToXml (document);
+        const auto text = xml->getChildByAttribute ("id", "b58")->getStringAttribute ("value");
+
+        if (c.text != nullptr)
+            EXPECT_EQ (text, c.text) << c.value;
+
+        const auto decoded = stateFromXml (*xml);
+        ASSERT_TRUE (decoded.has_value());
+        EXPECT_EQ ((double) decoded->tree.getChildWithProperty ("id", "b58").getProperty ("value"), c.value) << text;
+    }
+}

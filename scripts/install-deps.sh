@@ -8,7 +8,7 @@ packages=(
     build-essential g++ cmake pkg-config ccache git
     juce-modules-source
     libgtest-dev libgmock-dev libbenchmark-dev
-    sox xvfb xauth serdi
+    sox xvfb xauth serdi python3
 )
 
 for option in "$@"; do

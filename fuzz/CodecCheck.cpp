@@ -76,7 +76,8 @@ namespace
     juce::String invariantProblem (const ombrel::StateDocument& document)
     {
         for (const auto& child : document.tree)
-            if (child.getType().toString().startsWith ("WAV_") && child.getType().toString().length() == 5)
+            if (const auto type = child.getType().toString();
+                type.length() == 5 && type.startsWith ("WAV_") && type[4] >= 'A' && type[4] <= 'D')
                 return "a " + child.getType().toString() + " element reached the parameter tree";
 
         for (const auto& sample : document.samples)

@@ -125,7 +125,7 @@ void KickModel::resetSource (int source, WaveSamplePtr sample)
     SourceSettings values;
 
     for (int i = 0; i < numSourceParameters; ++i)
-        values[(size_t) i] = sourceParameterSpec (i).defaultValue;
+        values[(size_t) i] = sourceParameterInfo (i).defaultValue;
 
     values[sp::clickLevel] = 0.0f;
     values[sp::gritLevel] = 0.0f;
@@ -180,9 +180,9 @@ void KickModel::applyDocument (const StateDocument& document)
         const double value = child.getProperty ("value");
 
         if (std::isnan (value))
-            child.setProperty ("value", entry->spec.defaultValue, nullptr);
+            child.setProperty ("value", entry->info.defaultValue, nullptr);
         else if (std::abs (value) > (double) std::numeric_limits<float>::max())
-            child.setProperty ("value", value > 0.0 ? entry->spec.maximum : entry->spec.minimum, nullptr);
+            child.setProperty ("value", value > 0.0 ? entry->info.maximum : entry->info.minimum, nullptr);
     }
 
     parameters.replaceState (tree);

@@ -11,16 +11,16 @@ namespace
         return juce::String::fromUTF8 (text.c_str());
     }
 
-    ParameterDescriptor toDescriptor (const ParameterSpec& spec)
+    ParameterDescriptor toDescriptor (const ParameterInfo& info)
     {
-        return { toJuce (spec.name), toJuce (spec.unit), spec.minimum, spec.maximum, spec.defaultValue };
+        return { toJuce (info.name), toJuce (info.unit), info.minimum, info.maximum, info.defaultValue };
     }
 
-    juce::StringArray itemsOf (const ParameterSpec& spec)
+    juce::StringArray itemsOf (const ParameterInfo& info)
     {
         juce::StringArray items;
 
-        for (const auto& item : spec.items)
+        for (const auto& item : info.items)
             items.add (toJuce (item));
 
         return items;
@@ -30,26 +30,26 @@ namespace
     {
         const juce::ParameterID id{ toJuce (entry.id), 1 };
         const auto name = toJuce (entry.name);
-        const auto& spec = entry.spec;
+        const auto& info = entry.info;
 
-        switch (spec.kind)
+        switch (info.kind)
         {
             case ParameterKind::choice:
-                return std::make_unique<juce::AudioParameterChoice> (id, name, itemsOf (spec), (int) spec.defaultValue);
+                return std::make_unique<juce::AudioParameterChoice> (id, name, itemsOf (info), (int) info.defaultValue);
 
-            case ParameterKind::toggle: return std::make_unique<juce::AudioParameterBool> (id, name, spec.defaultValue != 0.0f);
+            case ParameterKind::toggle: return std::make_unique<juce::AudioParameterBool> (id, name, info.defaultValue != 0.0f);
 
             case ParameterKind::continuous: break;
         }
 
-        return std::make_unique<juce::AudioParameterFloat> (id, name, parameterRange (spec), spec.defaultValue,
-                                                            juce::AudioParameterFloatAttributes().withLabel (toJuce (spec.unit)));
+        return std::make_unique<juce::AudioParameterFloat> (id, name, parameterRange (info), info.defaultValue,
+                                                            juce::AudioParameterFloatAttributes().withLabel (toJuce (info.unit)));
     }
 } // namespace
 
 ParameterDescriptor parameterDescriptor (int index)
 {
-    return toDescriptor (sourceParameterSpec (index));
+    return toDescriptor (sourceParameterInfo (index));
 }
 
 juce::String parameterDisplayName (int index)
@@ -59,17 +59,17 @@ juce::String parameterDisplayName (int index)
 
 bool isSourceSwitch (int index) noexcept
 {
-    return sourceParameterSpec (index).kind == ParameterKind::toggle;
+    return sourceParameterInfo (index).kind == ParameterKind::toggle;
 }
 
 ParameterDescriptor globalDescriptor (int k)
 {
-    return toDescriptor (globalParameterSpec (k));
+    return toDescriptor (globalParameterInfo (k));
 }
 
 bool isGlobalSwitch (int k) noexcept
 {
-    return globalParameterSpec (k).kind == ParameterKind::toggle;
+    return globalParameterInfo (k).kind == ParameterKind::toggle;
 }
 
 juce::String sourceLetter (int source)
@@ -107,13 +107,13 @@ namespace ParameterIds
 
 const juce::StringArray& clipCharacterNames()
 {
-    static const auto names = itemsOf (sourceParameterSpec (sp::clipCharacter));
+    static const auto names = itemsOf (sourceParameterInfo (sp::clipCharacter));
     return names;
 }
 
 const juce::StringArray& driveStyleNames()
 {
-    static const auto names = itemsOf (sourceParameterSpec (sp::driveStyle));
+    static const auto names = itemsOf (sourceParameterInfo (sp::driveStyle));
     return names;
 }
 
@@ -129,13 +129,13 @@ float snapToParameterGrid (float start, float end, float value) noexcept
     return (snapped <= start || end <= start) ? start : (snapped >= end ? end : snapped);
 }
 
-juce::NormalisableRange<float> parameterRange (const ParameterSpec& spec)
+juce::NormalisableRange<float> parameterRange (const ParameterInfo& info)
 {
     // The mapping to and from 0 … 1 is worked out in double as well: in float, a fresh
     // 9700 Hz came back from the normalised default a whole grid step away.
     const double skew =
-        spec.skewCentre != 0.0f
-            ? std::log (0.5) / std::log (((double) spec.skewCentre - spec.minimum) / ((double) spec.maximum - spec.minimum))
+        info.skewCentre != 0.0f
+            ? std::log (0.5) / std::log (((double) info.skewCentre - info.minimum) / ((double) info.maximum - info.minimum))
             : 1.0;
 
     auto from0to1 = [skew] (float start, float end, float proportion)
@@ -172,12 +172,12 @@ juce::NormalisableRange<float> parameterRange (const ParameterSpec& spec)
         return nearest;
     };
 
-    juce::NormalisableRange<float> range{ spec.minimum, spec.maximum, from0to1, to0to1,
+    juce::NormalisableRange<float> range{ info.minimum, info.maximum, from0to1, to0to1,
                                           [] (float start, float end, float v) { return snapToParameterGrid (start, end, v); } };
     range.interval = parameterInterval; // what hosts and sliders count steps by
 
-    if (spec.skewCentre != 0.0f)
-        range.setSkewForCentre (spec.skewCentre); // for readers of the skew; the mapping above uses the same one
+    if (info.skewCentre != 0.0f)
+        range.setSkewForCentre (info.skewCentre); // for readers of the skew; the mapping above uses the same one
 
     return range;
 }

@@ -62,7 +62,7 @@ const juce::StringArray& driveStyleNames();
 float snapToParameterGrid (float start, float end, float value) noexcept;
 
 /** The range a continuous catalogue row gets: its grid and skew. */
-juce::NormalisableRange<float> parameterRange (const ParameterSpec& spec);
+juce::NormalisableRange<float> parameterRange (const ParameterInfo& info);
 
 /** All 444 parameters in the order the host lists them. */
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();

@@ -115,7 +115,7 @@ namespace
 
         for (int source = 0; source < numSources; ++source)
             for (int i = sp::pitchPointTime1; i < numSourceParameters; ++i)
-                addIfAbsent (ParameterIds::source (source, i), sourceParameterSpec (i).defaultValue);
+                addIfAbsent (ParameterIds::source (source, i), sourceParameterInfo (i).defaultValue);
 
         addIfAbsent (ParameterIds::morphSweepSeconds, 4.0);
         addIfAbsent (ParameterIds::longMorphSweepSeconds, 0.0);

@@ -18,22 +18,22 @@ namespace
     const std::vector<std::string> morphPairItems{ "A/B", "C/D" };
 
     /** Wide ranges put a quarter of the way up at the middle of the control. */
-    ParameterSpec row (const char* name, const char* unit, float minimum, float maximum, float defaultValue,
+    ParameterInfo row (const char* name, const char* unit, float minimum, float maximum, float defaultValue,
                        Kind kind = Kind::continuous, const std::vector<std::string>* items = nullptr)
     {
-        ParameterSpec spec{
+        ParameterInfo info{
             name, unit, minimum, maximum, defaultValue, kind, items != nullptr ? *items : std::vector<std::string>{}, 0.0f
         };
 
         if (kind == Kind::continuous && maximum >= 120.0f)
-            spec.skewCentre = minimum + (maximum - minimum) * 0.25f;
+            info.skewCentre = minimum + (maximum - minimum) * 0.25f;
 
-        return spec;
+        return info;
     }
 
     // Per-source indices 0 … 36 (the defaults are those of source A).
     // clang-format off
-    const ParameterSpec sourceRows[] = {
+    const ParameterInfo sourceRows[] = {
         row ("Fundamental",     "Hz", 25.0f,   150.0f,   51.0f   ),
         row ("Start pitch",     "Hz", 40.0f,   1800.0f,  420.0f  ),
         row ("Pitch fall",      "ms", 1.0f,    150.0f,   23.0f   ),
@@ -73,11 +73,11 @@ namespace
         row ("Mute grit",       "",   0.0f,    1.0f,     0.0f,   Kind::toggle),
     };
 
-    const ParameterSpec tailFadeRow    = row ("Tail fade",    "ms", 1.0f,    300.0f,   8.0f   );
-    const ParameterSpec fadeCurveRow   = row ("Fade curve",   "",   0.25f,   4.0f,     1.0f   );
-    const ParameterSpec wavDurationRow = row ("WAV duration", "ms", 0.02f,   30000.0f, 400.0f );
+    const ParameterInfo tailFadeRow    = row ("Tail fade",    "ms", 1.0f,    300.0f,   8.0f   );
+    const ParameterInfo fadeCurveRow   = row ("Fade curve",   "",   0.25f,   4.0f,     1.0f   );
+    const ParameterInfo wavDurationRow = row ("WAV duration", "ms", 0.02f,   30000.0f, 400.0f );
 
-    const ParameterSpec pointRows[] = {
+    const ParameterInfo pointRows[] = {
         row ("Pitch point time",       "",   -1.0f,  1.0f,  -1.0f),
         row ("Pitch point offset",     "st", -48.0f, 48.0f, 0.0f ),
         row ("Body point time",        "",   -1.0f,  1.0f,  -1.0f),
@@ -85,15 +85,15 @@ namespace
     };
 
     // Envelope blocks 37–60: five levels then the times of points 2, 3 and 4.
-    const ParameterSpec pitchLevelRow = row ("", "", 0.125f, 2.0f, 1.0f);
-    const ParameterSpec levelRow      = row ("", "", 0.0f,   2.0f, 1.0f);
-    const ParameterSpec envelopeTimeRows[] = {
+    const ParameterInfo pitchLevelRow = row ("", "", 0.125f, 2.0f, 1.0f);
+    const ParameterInfo levelRow      = row ("", "", 0.0f,   2.0f, 1.0f);
+    const ParameterInfo envelopeTimeRows[] = {
         row ("", "", 0.005f, 0.14f,  0.06f),
         row ("", "", 0.15f,  0.39f,  0.22f),
         row ("", "", 0.4f,   0.995f, 0.55f),
     };
 
-    const ParameterSpec globalRows[] = {
+    const ParameterInfo globalRows[] = {
         row ("Morph",        "",   0.0f,  1.0f,    0.25f ),
         row ("Low morph",    "",   0.0f,  1.0f,    0.65f ),
         row ("Crossover",    "Hz", 35.0f, 3500.0f, 150.0f),
@@ -113,16 +113,16 @@ namespace
     {
         for (int i = first; i <= last; ++i)
         {
-            auto spec = sourceParameterSpec (i);
-            spec.defaultValue = defaultParameterValue (source, i);
+            auto info = sourceParameterInfo (i);
+            info.defaultValue = defaultParameterValue (source, i);
             list.push_back (
-                { ids::source (source, i), sourceLetterOf (source) + " " + sourceParameterName (i), spec, source, i });
+                { ids::source (source, i), sourceLetterOf (source) + " " + sourceParameterName (i), info, source, i });
         }
     }
 
-    void addNamed (std::vector<CatalogueEntry>& list, const std::string& id, const ParameterSpec& spec)
+    void addNamed (std::vector<CatalogueEntry>& list, const std::string& id, const ParameterInfo& info)
     {
-        list.push_back ({ id, spec.name, spec, -1, -1 });
+        list.push_back ({ id, info.name, info, -1, -1 });
     }
 
     std::vector<CatalogueEntry> buildCatalogue()
@@ -179,7 +179,7 @@ const std::vector<CatalogueEntry>& parameterCatalogue()
     return catalogue;
 }
 
-const ParameterSpec& sourceParameterSpec (int index)
+const ParameterInfo& sourceParameterInfo (int index)
 {
     assert (index >= 0 && index < numSourceParameters);
 
@@ -221,15 +221,15 @@ std::string sourceParameterName (int index)
     }
 
     if (index >= 63 && index <= 71)
-        return sourceParameterSpec (index).name + " " + std::to_string ((index - 63) / 3 + 2);
+        return sourceParameterInfo (index).name + " " + std::to_string ((index - 63) / 3 + 2);
 
     if (index >= 73)
-        return sourceParameterSpec (index).name + " " + std::to_string ((index - 73) % 8 + 1);
+        return sourceParameterInfo (index).name + " " + std::to_string ((index - 73) % 8 + 1);
 
-    return sourceParameterSpec (index).name;
+    return sourceParameterInfo (index).name;
 }
 
-const ParameterSpec& globalParameterSpec (int k)
+const ParameterInfo& globalParameterInfo (int k)
 {
     assert (k >= 0 && k < numGlobalParameters);
     return globalRows[k];
@@ -242,7 +242,7 @@ float defaultParameterValue (int row, int index) noexcept
     if (position >= 0)
         return factoryPresets[(size_t) std::clamp (row, 0, numFactoryPresets - 1)].values[position];
 
-    return sourceParameterSpec (index).defaultValue;
+    return sourceParameterInfo (index).defaultValue;
 }
 
 SourceSettings presetSettings (int row) noexcept

@@ -23,7 +23,7 @@ enum class ParameterKind
 /** One row of the catalogue: a per-source index (names of numbered ranges without
     their number) or a whole parameter.
 */
-struct ParameterSpec
+struct ParameterInfo
 {
     std::string name;
     std::string unit;
@@ -40,7 +40,7 @@ struct CatalogueEntry
 {
     std::string id;     ///< "a0" … "d104", "g0" … "g9", "morphPair", …
     std::string name;   ///< what the host shows: "A Fundamental", "Morph", …
-    ParameterSpec spec; ///< with the default of this very parameter (per-source defaults differ by source)
+    ParameterInfo info; ///< with the default of this very parameter (per-source defaults differ by source)
     int source = -1;    ///< 0 … 3 for per-source parameters
     int index = -1;     ///< the per-source index 0 … 104, or the global 0 … 9 (source −1)
 };
@@ -55,13 +55,13 @@ constexpr float parameterInterval = 0.001f;
 const std::vector<CatalogueEntry>& parameterCatalogue();
 
 /** Per-source index 0 … 104 (defaults of source A). */
-const ParameterSpec& sourceParameterSpec (int index);
+const ParameterInfo& sourceParameterInfo (int index);
 
 /** The host-facing name of per-source index 0 … 104, without the source letter. */
 std::string sourceParameterName (int index);
 
 /** Global g0 … g9. */
-const ParameterSpec& globalParameterSpec (int k);
+const ParameterInfo& globalParameterInfo (int k);
 
 /** A factory preset's value of a per-source parameter (row 0 … 15, clamped); rows
     0 … 3 are also the fresh defaults of sources A … D. Reads constant tables only:

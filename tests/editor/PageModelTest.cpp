@@ -106,7 +106,7 @@ void expectView (Processor& p, Editor& e, const ViewState& v)
 
         // The value identifies the source: the other sources hold other values here.
         for (int other = 0; other < 4; ++other)
-            if (other != v.source && ombrel::sourceParameterSpec (index).kind != ombrel::ParameterKind::toggle)
+            if (other != v.source && ombrel::sourceParameterInfo (index).kind != ombrel::ParameterKind::toggle)
                 EXPECT_NE (row.slider.getValue(), p.model.getParameterValue (ombrel::ParameterIds::source (other, index)))
                     << "row " << k << " index " << index;
     }

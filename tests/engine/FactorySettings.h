@@ -13,10 +13,10 @@ namespace ombrel::test
 */
 inline SourceSettings ordinarySettings()
 {
-    SourceSettings p {};
+    SourceSettings p{};
 
     for (int i = 0; i < numSourceParameters; ++i)
-        p[(size_t) i] = presetValuePosition (i) >= 0 ? 0.0f : sourceParameterSpec (i).defaultValue;
+        p[(size_t) i] = presetValuePosition (i) >= 0 ? 0.0f : sourceParameterInfo (i).defaultValue;
 
     return p;
 }

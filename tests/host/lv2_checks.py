@@ -317,7 +317,7 @@ class Description(unittest.TestCase):
                       "<http://lv2plug.in/ns/lv2core#InputPort> .", triples)
 
     def test_sord_validate_finds_no_error_against_the_lv2_schemas(self):
-        # The specification and vocabulary bundles of lv2-dev; the folder also holds plug-ins.
+        # The schema and vocabulary bundles of lv2-dev; the folder also holds plug-ins.
         schemas = []
         for bundle in sorted(os.listdir(config.schemas)):
             folder = os.path.join(config.schemas, bundle)

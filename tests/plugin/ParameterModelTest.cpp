@@ -334,9 +334,9 @@ TEST_F (ParameterModel, FreshValuesSitExactlyOnTheGrid)
 
     for (const auto& entry : parameterCatalogue())
     {
-        const double onGrid = std::round ((double) entry.spec.defaultValue * 1000.0) / 1000.0;
+        const double onGrid = std::round ((double) entry.info.defaultValue * 1000.0) / 1000.0;
 
-        if (entry.spec.kind != ParameterKind::continuous || std::abs (onGrid - (double) entry.spec.defaultValue) > 1.0e-6)
+        if (entry.info.kind != ParameterKind::continuous || std::abs (onGrid - (double) entry.info.defaultValue) > 1.0e-6)
             continue;
 
         // Where neighbouring normalised floats land more than a grid step apart (Low-pass

@@ -1,0 +1,45 @@
+#include "editor/DesktopServices.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct DragTextCase
+{
+    const char* path;
+    bool linux;
+    const char* expected;
+};
+
+TEST (DesktopServices, DraggedFileTextIsAnEncodedUrlOnLinuxAndAPlainPathElsewhere)
+{
+    const DragTextCase cases[] = {
+        { "/tmp/Ombrel Vuru.wav", true, "file:///tmp/Ombrel%20Vuru.wav" },
+        { "/tmp/a#b/kick 1%.wav", true, "file:///tmp/a%23b/kick%201%25.wav" },
+        { "/tmp/plain.wav", true, "file:///tmp/plain.wav" },
+        { "/tmp/Ombrel Vuru.wav", false, "/tmp/Ombrel Vuru.wav" },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (ombrel::externalDragText (juce::File (c.path), c.linux), juce::String (c.expected)) << c.path;
+}
+
+struct RecordingServices : ombrel::DesktopServices
+{
+    void revealFolder (const juce::File& folder) override { revealed = folder; }
+    juce::File revealed;
+};
+
+TEST (DesktopServices, AScopedReplacementIsUsedForItsLifetimeOnly)
+{
+    auto& real = ombrel::desktopServices();
+    RecordingServices recording;
+    {
+        ombrel::ScopedDesktopServices scope (recording);
+        ombrel::desktopServices().revealFolder (juce::File ("/tmp"));
+        EXPECT_EQ (&ombrel::desktopServices(), &recording);
+    }
+    EXPECT_EQ (recording.revealed, juce::File ("/tmp"));
+    EXPECT_EQ (&ombrel::desktopServices(), &real);
+}
+} // namespace

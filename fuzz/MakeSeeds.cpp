@@ -6,11 +6,13 @@
 #include "common/LibraryFolder.h"
 #include "plugin/Processor.h"
 #include "plugin/SetupFile.h"
+#include "plugin/StateCodec.h"
 #include "theme/ThemeStore.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <iostream>
+#include <limits>
 
 namespace
 {
@@ -94,6 +96,39 @@ void writeSeeds (const juce::File& out)
         setup.getParentDirectory().createDirectory();
         saveSetupFile (p, setup);
     }
+
+    // Small documents for the codec alone. Its cost grows with a document's size,
+    // and every kind of element fits in a few hundred bytes: a handful of
+    // parameters, the root's records and short samples, as chunk and as text.
+    const auto codec = out.getChildFile ("state_codec");
+    const auto param = [] (const juce::String& id, const juce::var& value)
+    {
+        juce::ValueTree child ("PARAM");
+        child.setProperty ("id", id, nullptr);
+        child.setProperty ("value", value, nullptr);
+        return child;
+    };
+    const auto writeBothForms = [&codec] (const StateDocument& document, const juce::String& name)
+    {
+        writeSeed (codec, name + "-chunk", stateToChunk (document));
+        const auto text = stateToXml (document)->toString();
+        writeSeed (codec, name + ".ombrelkick", juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8()));
+    };
+
+    StateDocument small;
+    small.tree.setProperty ("favouriteKicks", 0x8005, nullptr);
+    small.tree.appendChild (param (ParameterIds::global (gp::morph), 0.7), nullptr);
+    small.tree.appendChild (param (ParameterIds::source (1, sp::fundamental), 55.123456789), nullptr);
+    small.tree.appendChild (param (ParameterIds::fourSourceMorph, 1.0), nullptr);
+    small.samples[1] = shortWave ("snare room.wav", 44100.0f, 6);
+    writeBothForms (small, "small");
+
+    StateDocument odd;
+    odd.tree.appendChild (param (ParameterIds::morphEnable (2), std::numeric_limits<double>::quiet_NaN()), nullptr);
+    odd.tree.appendChild (param (ParameterIds::source (3, sp::fundamental), 1.0e-7), nullptr);
+    odd.samples[0] = shortWave ("Kick <&> \"1\".wav", 8000.0f, 2);
+    odd.samples[3] = shortWave ("d.wav", 192000.0f, 3);
+    writeBothForms (odd, "small-odd");
 
     // WAV files as the export writes them (the framework's writer), from short renders.
     auto& p = *processors[1];

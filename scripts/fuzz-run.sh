@@ -44,6 +44,17 @@ limits_of() {
     fi
 }
 
+# The largest input a target is given. The codec's long runs stay with small
+# documents (its small seeds are a few hundred bytes): its cost grows with the size,
+# and the processor-level targets keep the full-size documents.
+max_len_of() {
+    if [ "$mode" = long ] && [ "$1" = state_codec ]; then
+        echo "${VURU_FUZZ_CODEC_MAX_LEN:-4096}"
+    else
+        echo 262144
+    fi
+}
+
 out="$PWD/build-fuzz/findings"
 logs="$PWD/build-fuzz/fuzz-logs"
 seeds="$PWD/build-fuzz/fresh-seeds"
@@ -74,7 +85,8 @@ run_target() {
     local start=$SECONDS status=0
     local limits
     read -r -a limits <<< "$(limits_of "$t")"
-    "build-fuzz/fuzz/vuru_fuzz_$t" "${limits[@]}" "${dict[@]}" -timeout="${VURU_FUZZ_TIMEOUT:-10}" -rss_limit_mb=4096 -max_len=262144 \
+    "build-fuzz/fuzz/vuru_fuzz_$t" "${limits[@]}" "${dict[@]}" -timeout="${VURU_FUZZ_TIMEOUT:-10}" -rss_limit_mb=4096 \
+        -max_len="$(max_len_of "$t")" \
         -print_final_stats=1 -artifact_prefix="$out/$t-" "${inputs[@]}" > "$logs/$t.log" 2>&1 || status=$?
     local runs
     runs="$(awk '/stat::number_of_executed_units/ { print $NF }' "$logs/$t.log" | tail -n 1)"

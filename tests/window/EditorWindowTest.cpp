@@ -80,19 +80,32 @@ struct WindowFixture : testing::Test
         studio::themesFile().deleteFile();
     }
 
-    /** Opens the theme menu with a click on its button and picks the n-th item with the keyboard. */
+    /** Opens the theme menu with a click on its button and picks the n-th item with the keyboard.
+        The framework closes a menu whose window loses the keyboard focus for a moment,
+        which a loaded machine's display server can cause; such a menu is opened again
+        (three tries), and a menu that closed is never touched.
+    */
     void pickThemeMenuItem (int itemsDown)
     {
-        clickThroughPeer (editor->getControls().themeButton);
-        auto* menu = topModal();
-        ASSERT_NE (menu, nullptr) << "the theme menu opened";
-        EXPECT_EQ (&menu->getLookAndFeel(), &editor->getTheme()) << "the menu is drawn in the editor's theme";
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            clickThroughPeer (editor->getControls().themeButton);
+            juce::Component::SafePointer<juce::Component> menu (topModal());
+            ASSERT_NE (menu.getComponent(), nullptr) << "the theme menu opened";
+            EXPECT_EQ (&menu->getLookAndFeel(), &editor->getTheme()) << "the menu is drawn in the editor's theme";
 
-        for (int i = 0; i < itemsDown; ++i)
-            pressKey (*menu, juce::KeyPress (juce::KeyPress::downKey));
+            for (int i = 0; i < itemsDown && menu != nullptr; ++i)
+                pressKey (*menu, juce::KeyPress (juce::KeyPress::downKey));
 
-        pressKey (*menu, juce::KeyPress (juce::KeyPress::returnKey));
-        pump (150);
+            if (menu == nullptr)
+                continue;
+
+            pressKey (*menu, juce::KeyPress (juce::KeyPress::returnKey));
+            pump (150);
+            return;
+        }
+
+        FAIL() << "the theme menu kept closing before an item was picked";
     }
 
     studio::ThemeDialog& openDialog()

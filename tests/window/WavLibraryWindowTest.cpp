@@ -167,6 +167,15 @@ TEST_F (WavWindowFixture, EscapeInTheSearchFieldHidesTheWindowAndReopeningKeepsI
     EXPECT_EQ (browser().getSearchField().getHighlightedRegion(), juce::Range<int> (0, 3));
     EXPECT_EQ (browser().getSearchField().getText(), "one");
     EXPECT_EQ (browser().getNumRows(), 1);
+
+    // Hidden while the list had the focus: the next showing still starts in the search field.
+    browser().getFileList().grabKeyboardFocus();
+    pump();
+    ASSERT_TRUE (browser().getFileList().hasKeyboardFocus (true));
+    pressKey (juce::KeyPress (juce::KeyPress::escapeKey));
+    EXPECT_FALSE (window->isVisible());
+    show();
+    EXPECT_TRUE (browser().getSearchField().hasKeyboardFocus (false));
 }
 
 TEST_F (WavWindowFixture, ScreenshotOverAScannedFolder)

@@ -190,9 +190,15 @@ TEST (WavLibraryWindow, IsBuiltWithoutADisplayAndOnlyHidesWhenClosed)
     EXPECT_TRUE (static_cast<juce::Component&> (window).keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
     EXPECT_FALSE (window.isVisible());
 
+    const auto probe = [&window] {
+        return window.getBrowser().createComponentSnapshot ({ 0, 0, 10, 10 }, true, 1.0f).getPixelAt (4, 4);
+    };
+    EXPECT_EQ (probe(), studio::builtInThemes()[0].mix (0.07f));
+
     theme.applyColours (studio::builtInThemes()[2]);
     window.themeChanged();
     EXPECT_EQ (window.getBackgroundColour(), studio::builtInThemes()[2].background);
+    EXPECT_EQ (probe(), studio::builtInThemes()[2].mix (0.07f)) << "the browser repaints in the new theme";
     EXPECT_EQ (window.getBrowser().getSearchField().findColour (juce::TextEditor::textColourId),
                theme.findColour (juce::TextEditor::textColourId));
 }

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "editor/DesktopServices.h"
+#include "editor/WavBrowser.h"
+
+#include <map>
+
+namespace vurutest
+{
+/** A library whose scans, busy flag and folder saving the test sets by hand. */
+struct ScriptedLibrary
+{
+    struct State
+    {
+        std::shared_ptr<const WaveScan> scan = std::make_shared<WaveScan>();
+        bool busy = false;
+        bool folderSaves = true;
+        int rescanRequests = 0;
+        juce::Array<juce::File> addedFolders;
+        juce::File libraryFolder;
+    };
+
+    struct View : WavBrowser::Library
+    {
+        explicit View (std::shared_ptr<State> s) : state (std::move (s)) {}
+
+        std::shared_ptr<const WaveScan> getCurrentScan() const override { return state->scan; }
+        bool isBusy() const override { return state->busy; }
+        void requestRescan() override { ++state->rescanRequests; }
+        juce::File getLibraryFolder() const override { return state->libraryFolder; }
+
+        bool addUserFolder (const juce::File& folder) override
+        {
+            state->addedFolders.add (folder);
+            return state->folderSaves;
+        }
+
+        std::shared_ptr<State> state;
+    };
+
+    std::shared_ptr<State> state = std::make_shared<State>();
+
+    std::unique_ptr<WavBrowser::Library> view() const { return std::make_unique<View> (state); }
+
+    /** Publishes a new scan of these entries (labels in first-seen order). */
+    void publish (std::vector<WaveEntry> entries)
+    {
+        auto scan = std::make_shared<WaveScan>();
+
+        for (auto& entry : entries)
+            scan->labels.addIfNotAlreadyThere (entry.label);
+
+        scan->entries = std::move (entries);
+        state->scan = std::move (scan);
+    }
+};
+
+/** Records what reaches the desktop; the test answers choosers itself. */
+struct RecordingDesktop : ombrel::DesktopServices
+{
+    struct Chooser
+    {
+        ombrel::ChooserRequest request;
+        juce::Component* owner = nullptr;
+        std::function<void (const juce::File&)> onChosen;
+    };
+
+    struct Warning
+    {
+        juce::String title, message;
+    };
+
+    void chooseFile (ombrel::ChooserSlot&, juce::Component& owner, const ombrel::ChooserRequest& request,
+                     std::function<void (const juce::File&)> onChosen) override
+    {
+        choosers.push_back ({ request, &owner, std::move (onChosen) });
+    }
+
+    void showWarning (juce::Component*, const juce::String& title, const juce::String& message) override
+    {
+        warnings.push_back ({ title, message });
+    }
+
+    bool dragFileOut (juce::Component&, const juce::File&) override { return false; }
+    void revealFolder (const juce::File& folder) override { revealed.add (folder); }
+
+    std::vector<Chooser> choosers;
+    std::vector<Warning> warnings;
+    juce::Array<juce::File> revealed;
+};
+} // namespace vurutest

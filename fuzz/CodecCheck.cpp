@@ -128,28 +128,43 @@ juce::String checkStateCodec (const uint8_t* data, size_t size)
     if (auto problem = invariantProblem (*first); problem.isNotEmpty())
         return problem;
 
-    // Bytes → document → bytes → document: the same document, through both forms.
-    const auto chunk = ombrel::stateToChunk (*first);
-    const auto second = ombrel::stateFromChunk (chunk.getData(), (int) chunk.getSize());
+    // Bytes → document → bytes → document, in the form the input came in: the same
+    // document. (The two forms share one writer, so one round trip per input keeps
+    // each input cheap.)
+    std::optional<ombrel::StateDocument> second;
+    juce::MemoryBlock written;
 
-    if (! second)
-        return "a chunk the codec wrote was refused";
+    if (isChunk)
+    {
+        written = ombrel::stateToChunk (*first);
+        second = ombrel::stateFromChunk (written.getData(), (int) written.getSize());
+
+        if (! second)
+            return "a chunk the codec wrote was refused";
+    }
+    else
+    {
+        const auto text = ombrel::stateToXml (*first)->toString();
+        written.append (text.toRawUTF8(), text.getNumBytesAsUTF8());
+        const auto reparsed = ombrel::parseOutsideXml (text);
+        second = reparsed != nullptr ? ombrel::stateFromXml (*reparsed) : std::nullopt;
+
+        if (! second)
+            return "a setup text the codec wrote was refused";
+    }
 
     if (auto difference = documentDifference (*first, *second); difference.isNotEmpty())
-        return "the chunk round trip changed the document: " + difference;
+        return juce::String (isChunk ? "the chunk" : "the setup text") + " round trip changed the document: " + difference;
 
-    const auto text = ombrel::stateToXml (*second)->toString();
-    const auto reparsed = ombrel::parseOutsideXml (text);
-    const auto third = reparsed != nullptr ? ombrel::stateFromXml (*reparsed) : std::nullopt;
+    const auto again = isChunk ? ombrel::stateToChunk (*second)
+                               : [&]
+    {
+        const auto text = ombrel::stateToXml (*second)->toString();
+        return juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    }();
 
-    if (! third)
-        return "a setup text the codec wrote was refused";
-
-    if (auto difference = documentDifference (*first, *third); difference.isNotEmpty())
-        return "the setup text round trip changed the document: " + difference;
-
-    if (stateToChunk (*third) != chunk)
-        return "writing the same document twice gave different chunks";
+    if (again != written)
+        return "writing the same document twice gave different bytes";
 
     return {};
 }

@@ -17,19 +17,19 @@ void ChoiceBox::showPopup()
     if (menu.getNumItems() == 0)
         menu.addItem (1, getTextWhenNoChoicesAvailable(), false, false);
 
-    auto& lookAndFeel = getLookAndFeel();
-    menu.setLookAndFeel (&lookAndFeel);
+    auto& theme = getLookAndFeel();
+    menu.setLookAndFeel (&theme);
 
     juce::Component::SafePointer<ChoiceBox> safeThis (this);
-    juce::Label* label = nullptr;
+    juce::Label* textLabel = nullptr;
 
     for (auto* child : getChildren())
-        if (label == nullptr)
-            label = dynamic_cast<juce::Label*> (child);
+        if (textLabel == nullptr)
+            textLabel = dynamic_cast<juce::Label*> (child);
 
-    jassert (label != nullptr);
+    jassert (textLabel != nullptr);
     juce::Label fallback;
-    menu.showMenuAsync (lookAndFeel.getOptionsForComboBoxPopupMenu (*this, label != nullptr ? *label : fallback),
+    menu.showMenuAsync (theme.getOptionsForComboBoxPopupMenu (*this, textLabel != nullptr ? *textLabel : fallback),
                         [safeThis] (int result)
                         {
                             if (safeThis != nullptr)

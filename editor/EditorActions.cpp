@@ -71,8 +71,9 @@ void Editor::connectEditActions()
     c.sweepButton.onClick = [this] { sweepButtonClicked(); };
     c.sweepTimeSlider.slider.onValueChange = [this] { sweepTimeChanged(); };
 
-    sweepStopper = std::make_unique<SweepStopper> (
-        model, std::vector<juce::Slider*>{ &c.globalSliders[(size_t) gp::morph].slider, &c.globalSliders[(size_t) gp::lowMorph].slider });
+    sweepStopper =
+        std::make_unique<SweepStopper> (model, std::vector<juce::Slider*>{ &c.globalSliders[(size_t) gp::morph].slider,
+                                                                           &c.globalSliders[(size_t) gp::lowMorph].slider });
 }
 
 void Editor::undoOrRedo (bool undo)
@@ -92,8 +93,8 @@ void Editor::resetCurve()
     auto& model = processor.model;
     model.beginNamedEdit ("Reset envelope");
 
-    const bool pointGraph =
-        (currentPage == EditorLayout::pitchPage || currentPage == EditorLayout::bodyPage) && ! controls.envelopeToggle.getToggleState();
+    const bool pointGraph = (currentPage == EditorLayout::pitchPage || currentPage == EditorLayout::bodyPage)
+                            && ! controls.envelopeToggle.getToggleState();
 
     if (pointGraph)
     {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "EditorLayout.h"
 #include "ChoiceBox.h"
 #include "DragWaveButton.h"
+#include "EditorLayout.h"
 #include "LabelledSlider.h"
 
 #include <array>

@@ -16,8 +16,8 @@ juce::File inDocuments (const juce::String& fileName)
     return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile (fileName);
 }
 
-constexpr int saveFlags =
-    juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles | juce::FileBrowserComponent::warnAboutOverwriting;
+constexpr int saveFlags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+                          | juce::FileBrowserComponent::warnAboutOverwriting;
 constexpr int openFlags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
 } // namespace
 
@@ -28,28 +28,27 @@ void Editor::openSetupChooser (bool save)
                                           juce::String ("*.") + setupFileExtension, save ? saveFlags : openFlags };
 
     juce::Component::SafePointer<Editor> safeThis (this);
-    ombrel::desktopServices().chooseFile (chooserSlot, *this, request,
-                                          [safeThis, save] (const juce::File& file)
-                                          {
-                                              if (safeThis == nullptr || file == juce::File())
-                                                  return;
+    ombrel::desktopServices().chooseFile (
+        chooserSlot, *this, request,
+        [safeThis, save] (const juce::File& file)
+        {
+            if (safeThis == nullptr || file == juce::File())
+                return;
 
-                                              auto& editor = *safeThis;
-                                              const bool done = save ? saveSetupFile (editor.processor, file)
-                                                                     : loadSetupFile (editor.processor, file);
+            auto& editor = *safeThis;
+            const bool done = save ? saveSetupFile (editor.processor, file) : loadSetupFile (editor.processor, file);
 
-                                              if (! done)
-                                              {
-                                                  ombrel::desktopServices().showWarning (
-                                                      &editor, "Setup file", "The setup file could not be read or written.");
-                                                  return;
-                                              }
+            if (! done)
+            {
+                ombrel::desktopServices().showWarning (&editor, "Setup file", "The setup file could not be read or written.");
+                return;
+            }
 
-                                              // The boxes show the loaded sources again on the next tick.
-                                              if (! save)
-                                                  for (auto& box : editor.controls.sourceBoxes)
-                                                      box.setSelectedId (0, juce::dontSendNotification);
-                                          });
+            // The boxes show the loaded sources again on the next tick.
+            if (! save)
+                for (auto& box : editor.controls.sourceBoxes)
+                    box.setSelectedId (0, juce::dontSendNotification);
+        });
 }
 
 void Editor::openWavExportChooser()
@@ -58,16 +57,17 @@ void Editor::openWavExportChooser()
     const ombrel::ChooserRequest request{ "Save kick as WAV", inDocuments ("Ombrel Vuru.wav"), "*.wav", saveFlags };
 
     juce::Component::SafePointer<Editor> safeThis (this);
-    ombrel::desktopServices().chooseFile (chooserSlot, *this, request,
-                                          [safeThis, selection] (const juce::File& file)
-                                          {
-                                              if (safeThis == nullptr || file == juce::File())
-                                                  return;
+    ombrel::desktopServices().chooseFile (
+        chooserSlot, *this, request,
+        [safeThis, selection] (const juce::File& file)
+        {
+            if (safeThis == nullptr || file == juce::File())
+                return;
 
-                                              if (! exportVuruWav (safeThis->processor, file.withFileExtension ("wav"), selection))
-                                                  ombrel::desktopServices().showWarning (safeThis.getComponent(), "WAV export failed",
-                                                                                         "The destination could not be written.");
-                                          });
+            if (! exportVuruWav (safeThis->processor, file.withFileExtension ("wav"), selection))
+                ombrel::desktopServices().showWarning (safeThis.getComponent(), "WAV export failed",
+                                                       "The destination could not be written.");
+        });
 }
 
 bool Editor::dragKickOut()

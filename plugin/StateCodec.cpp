@@ -205,7 +205,8 @@ std::optional<StateDocument> stateFromXml (const juce::XmlElement& root)
     dropRepeatedProperties (document.tree);
 
     if (document.tree.hasProperty (favouritesProperty))
-        document.tree.setProperty (favouritesProperty, favouritesFromValue (document.tree.getProperty (favouritesProperty)), nullptr);
+        document.tree.setProperty (favouritesProperty, favouritesFromValue (document.tree.getProperty (favouritesProperty)),
+                                   nullptr);
 
     // Values are read as numbers here, once: the framework's own reading of a number
     // in text overflows on a long exponent.
@@ -221,7 +222,7 @@ int favouritesFromValue (const juce::var& value)
 {
     const double number = value.isString() ? numberFromOutsideText (value.toString())
                           : value.isInt() || value.isInt64() || value.isDouble() || value.isBool() ? (double) value
-                                                                                                  : 0.0;
+                                                                                                   : 0.0;
 
     if (! std::isfinite (number))
         return 0;

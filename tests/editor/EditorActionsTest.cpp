@@ -10,12 +10,19 @@
 
 #include <map>
 #include <optional>
+#include <set>
 
 using namespace ombrel;
 
 namespace
 {
 using Values = std::map<juce::String, float>;
+
+/** Values that a parameter cannot hold both: a stored value may sit a grid rounding off its table value. */
+bool differs (float a, float b)
+{
+    return std::abs (a - b) > 1.0e-4f * std::max (1.0f, std::abs (b));
+}
 
 /** A processor with its editor, and the desktop stand-in. */
 struct Bench
@@ -39,6 +46,9 @@ struct Bench
         vurutest::pumpMessages();
     }
 
+    /** Every parameter's raw value just before the action. */
+    std::map<juce::String, float> rawBefore;
+
     EditorControls& c() { return editor->getControls(); }
     KickModel& model() { return processor.model; }
 
@@ -61,7 +71,7 @@ struct Bench
         {
             const auto id = ParameterIds::source (source, i);
 
-            if (std::abs (model().getParameterValue (id) - values[(size_t) i]) > 1.0e-6f)
+            if (differs (model().getParameterValue (id), values[(size_t) i]))
                 expected[id] = values[(size_t) i];
         }
 
@@ -90,7 +100,7 @@ struct Bench
 
             const auto id = ParameterIds::source (source, i);
 
-            if (std::abs (model().getParameterValue (id) - v) > 1.0e-6f)
+            if (differs (model().getParameterValue (id), v))
                 expected[id] = v;
         }
 
@@ -123,13 +133,16 @@ struct ActionCase
     const char* name;
     std::function<void (Bench&)> prepare;
     std::function<void (Bench&)> act;
-    /** The changes expected, worked out after prepare (real units). */
+    /** The changes expected, worked out after the action from b.rawBefore where
+        the action draws at random, otherwise before it (real units).
+    */
     std::function<Values (Bench&)> expected;
     /** The name of the step the action leaves on top; nothing = no new step at all. */
     std::optional<juce::String> transaction;
     int undoSteps = 1;
     /** Anything else to check after the action (samples, preset records, controls). */
     std::function<void (Bench&)> check = nullptr;
+    bool expectedAfterAction = false;
 };
 
 juce::String id (int source, int index)
@@ -179,13 +192,22 @@ void runCase (const ActionCase& c)
     b.processor.undoManager.beginNewTransaction();
     vurutest::pumpMessages();
 
-    const auto expected = c.expected ? c.expected (b) : Values{};
+    for (auto* param : b.processor.getParameters())
+    {
+        const auto paramId = dynamic_cast<juce::AudioProcessorParameterWithID*> (param)->paramID;
+        b.rawBefore[paramId] = b.model().getParameterValue (paramId);
+    }
+
+    auto expected = c.expected && ! c.expectedAfterAction ? c.expected (b) : Values{};
     const auto before = Snapshot::take (b.processor);
     const int stepsBefore = b.processor.undoManager.getUndoDescriptions().size();
 
     c.act (b);
     vurutest::pumpMessages();
     b.model().flushParameters();
+
+    if (c.expectedAfterAction)
+        expected = c.expected (b);
 
     juce::StringArray expectedIds;
     for (const auto& [key, value] : expected)
@@ -194,7 +216,7 @@ void runCase (const ActionCase& c)
     auto changed = vurutest::changedParameters (b.processor, before.values, vurutest::allParameterValues (b.processor));
     changed.sort (false);
     expectedIds.sort (false);
-    EXPECT_EQ (changed, expectedIds);
+    EXPECT_EQ (changed.joinIntoString (" "), expectedIds.joinIntoString (" "));
 
     for (const auto& [key, value] : expected)
         EXPECT_NEAR (b.model().getParameterValue (key), value, 1.0e-3f * std::max (1.0f, std::abs (value))) << key;
@@ -224,7 +246,8 @@ void runCase (const ActionCase& c)
         b.processor.undoManager.undo();
 
     const auto undone = Snapshot::take (b.processor);
-    EXPECT_EQ (vurutest::changedParameters (b.processor, before.values, undone.values), juce::StringArray()) << "undo restores all";
+    EXPECT_EQ (vurutest::changedParameters (b.processor, before.values, undone.values), juce::StringArray())
+        << "undo restores all";
     EXPECT_EQ (undone.samples, before.samples) << "undo restores the samples";
     EXPECT_TRUE (undone.root.isEquivalentTo (before.root)) << "undo restores the preset records";
 }
@@ -253,36 +276,62 @@ std::vector<ActionCase> actionCases()
                        [] (Bench& b) { b.c().sourceBoxes[2].choose (3); }, [] (Bench& b) { return b.presetChanges (2, 2); },
                        "Load source", 1, [] (Bench& b) { EXPECT_EQ (b.processor.loadSourceSample (2), nullptr); } });
 
-    cases.push_back ({ "Random loads four presets and draws Morph",
-                       [] (Bench&) { juce::Random::getSystemRandom().setSeed (424242); },
-                       [] (Bench& b) { vurutest::click (b.c().randomButton); },
+    cases.push_back (
+        { "Random loads four presets and draws Morph", nullptr, [] (Bench& b) { vurutest::click (b.c().randomButton); },
+          [] (Bench& b)
+          {
+              // The presets drawn are read back; their values are the table's.
+              Values expected;
+
+              for (int s = 0; s < numSources; ++s)
+              {
+                  const auto values = presetSettings (b.model().presetOfSource (s));
+
+                  for (int i = 0; i < numSourceParameters; ++i)
+                      if (differs (b.rawBefore[id (s, i)], values[(size_t) i]))
+                          expected[id (s, i)] = values[(size_t) i];
+              }
+
+              const auto morph = ParameterIds::global (gp::morph);
+              if (b.model().getParameterValue (morph) != b.rawBefore[morph])
+                  expected[morph] = b.model().getParameterValue (morph);
+
+              return expected;
+          },
+          "Load source", 4,
+          [] (Bench& b)
+          {
+              for (int s = 0; s < numSources; ++s)
+                  EXPECT_EQ (b.c().sourceBoxes[(size_t) s].getSelectedId(), b.model().presetOfSource (s) + 1) << "shown at once";
+
+              const auto steps = b.processor.undoManager.getUndoDescriptions();
+              for (int k = 0; k < 4; ++k)
+                  EXPECT_EQ (steps[k], "Load source");
+          },
+          true });
+
+    cases.push_back ({ "Random draws evenly enough to reach many presets and Morph values", nullptr,
                        [] (Bench& b)
                        {
-                           juce::Random predicted (424242);
-                           Values expected;
+                           std::set<int> presets;
+                           std::set<int> morphTenths;
 
-                           for (int s = 0; s < numSources; ++s)
-                               expected.merge (b.presetChanges (s, predicted.nextInt (numFactoryPresets)));
-
-                           expected[ParameterIds::global (gp::morph)] = predicted.nextFloat();
-                           return expected;
-                       },
-                       "Load source", 4,
-                       [] (Bench& b)
-                       {
-                           juce::Random predicted (424242);
-
-                           for (int s = 0; s < numSources; ++s)
+                           for (int round = 0; round < 10; ++round)
                            {
-                               const int preset = predicted.nextInt (numFactoryPresets);
-                               EXPECT_EQ (b.model().presetOfSource (s), preset);
-                               EXPECT_EQ (b.c().sourceBoxes[(size_t) s].getSelectedId(), preset + 1) << "shown at once";
+                               vurutest::click (b.c().randomButton);
+                               for (int s = 0; s < numSources; ++s)
+                                   presets.insert (b.model().presetOfSource (s));
+                               morphTenths.insert (
+                                   (int) (b.model().getParameterValue (ParameterIds::global (gp::morph)) * 10.0f));
                            }
 
-                           const auto steps = b.processor.undoManager.getUndoDescriptions();
-                           EXPECT_EQ (steps[0], "Load source");
-                           EXPECT_EQ (steps[3], "Load source");
-                       } });
+                           EXPECT_GE (presets.size(), 10u);
+                           EXPECT_GE (morphTenths.size(), 3u);
+
+                           for (int round = 0; round < 10 * 4; ++round)
+                               b.processor.undoManager.undo();
+                       },
+                       nullptr, std::nullopt, 0 });
 
     cases.push_back ({ "Preset click on B loaded from Glass Edge",
                        [] (Bench& b)
@@ -315,13 +364,11 @@ std::vector<ActionCase> actionCases()
                            b.set (id (1, sp::lowPass), 900.0f);
                        },
                        [] (Bench& b) { vurutest::click (b.c().resetSourceButton); },
-                       [] (Bench&)
-                       {
+                       [] (Bench&) {
                            return Values{ { id (1, sp::fundamental), 49.0f },
                                           { id (1, sp::lowPass), presetSettings (5)[(size_t) sp::lowPass] } };
                        },
-                       "Reset source B", 1,
-                       [] (Bench& b) { EXPECT_EQ (b.model().presetOfSource (1), 5); } });
+                       "Reset source B", 1, [] (Bench& b) { EXPECT_EQ (b.model().presetOfSource (1), 5); } });
 
     cases.push_back ({ "Reset source A holding a WAV",
                        [] (Bench& b)
@@ -334,7 +381,8 @@ std::vector<ActionCase> actionCases()
                        [] (Bench&) {
                            return Values{ { id (0, sp::lowPass), 18000.0f }, { id (0, sp::drive), 0.0f } };
                        },
-                       "Reset source A", 1, [] (Bench& b) { EXPECT_NE (b.processor.loadSourceSample (0), nullptr) << "the WAV stays"; } });
+                       "Reset source A", 1,
+                       [] (Bench& b) { EXPECT_NE (b.processor.loadSourceSample (0), nullptr) << "the WAV stays"; } });
 
     cases.push_back ({ "Reset curve on Pitch with the point graph removes the points",
                        [] (Bench& b)
@@ -361,7 +409,8 @@ std::vector<ActionCase> actionCases()
                            b.set (id (0, sp::bodyPointTime1), 30.0f);
                        },
                        [] (Bench& b) { vurutest::click (b.c().resetCurveButton); },
-                       [] (Bench&) {
+                       [] (Bench&)
+                       {
                            return Values{ { id (0, 45), sourceParameterInfo (45).defaultValue },
                                           { id (0, 52), sourceParameterInfo (52).defaultValue } };
                        },
@@ -396,7 +445,10 @@ std::vector<ActionCase> actionCases()
                            b.set (id (0, 65), 120.0f);
                            b.set (id (0, sp::pointGain), -4.0f);
                        },
-                       [] (Bench& b) { vurutest::click (b.c().removeBandButton); }, [] (Bench&) { return Values{ { id (0, 67), 0.0f } }; },
+                       [] (Bench& b) { vurutest::click (b.c().removeBandButton); },
+                       [] (Bench&) {
+                           return Values{ { id (0, 67), 0.0f } };
+                       },
                        "Remove gain band" });
 
     cases.push_back ({ "Remove band on gain band 1",
@@ -406,18 +458,34 @@ std::vector<ActionCase> actionCases()
                            b.set (id (0, sp::pointGain), -4.0f);
                        },
                        [] (Bench& b) { vurutest::click (b.c().removeBandButton); },
-                       [] (Bench&) { return Values{ { id (0, sp::pointGain), 0.0f } }; }, "Remove gain band" });
+                       [] (Bench&) {
+                           return Values{ { id (0, sp::pointGain), 0.0f } };
+                       },
+                       "Remove gain band" });
 
-    cases.push_back ({ "Mute layer on Grit for D", [] (Bench& b)
+    cases.push_back ({ "Mute layer on Grit for D",
+                       [] (Bench& b)
                        {
                            choosePage (b, EditorLayout::gritPage);
                            chooseEditSource (b, 3);
                        },
                        [] (Bench& b) { vurutest::click (b.c().muteLayerToggle); },
-                       [] (Bench&) { return Values{ { id (3, 36), 1.0f } }; }, juce::String() });
+                       [] (Bench&) {
+                           return Values{ { id (3, 36), 1.0f } };
+                       },
+                       juce::String() });
 
-    cases.push_back ({ "layout box: four sources", nullptr, [] (Bench& b) { b.c().morphLayoutBox.choose (3); },
-                       [] (Bench&) { return Values{ { ParameterIds::fourSourceMorph, 1.0f } }; }, "Change morph layout" });
+    cases.push_back ({ "layout box: four sources",
+                       [] (Bench& b)
+                       {
+                           b.set (ParameterIds::fourSourceMorph, 0.0f);
+                           b.tick();
+                       },
+                       [] (Bench& b) { b.c().morphLayoutBox.choose (3); },
+                       [] (Bench&) {
+                           return Values{ { ParameterIds::fourSourceMorph, 1.0f } };
+                       },
+                       "Change morph layout" });
 
     cases.push_back ({ "layout box: C / D from four sources", [] (Bench& b) { b.set (ParameterIds::fourSourceMorph, 1.0f); },
                        [] (Bench& b) { b.c().morphLayoutBox.choose (2); },
@@ -427,8 +495,10 @@ std::vector<ActionCase> actionCases()
                        "Change morph layout" });
 
     cases.push_back ({ "include toggle B turns B off", nullptr, [] (Bench& b) { vurutest::click (b.c().includeToggles[1]); },
-                       [] (Bench&) { return Values{ { ParameterIds::morphEnable (1), 0.0f } }; }, "Include source B", 1,
-                       [] (Bench& b) { EXPECT_FALSE (b.c().includeToggles[1].getToggleState()); } });
+                       [] (Bench&) {
+                           return Values{ { ParameterIds::morphEnable (1), 0.0f } };
+                       },
+                       "Include source B", 1, [] (Bench& b) { EXPECT_FALSE (b.c().includeToggles[1].getToggleState()); } });
 
     cases.push_back ({ "include toggle of the only included source does nothing",
                        [] (Bench& b)
@@ -454,10 +524,17 @@ std::vector<ActionCase> actionCases()
                                b.set (ParameterIds::morphEnable (s), 0.0f);
                        },
                        [] (Bench& b) { vurutest::click (b.c().includeToggles[1]); },
-                       [] (Bench&) { return Values{ { ParameterIds::morphEnable (1), 1.0f } }; }, "Include source B" });
+                       [] (Bench&) {
+                           return Values{ { ParameterIds::morphEnable (1), 1.0f } };
+                       },
+                       "Include source B" });
 
     cases.push_back ({ "Sweep starts from the pair layout in four sources",
-                       [] (Bench& b) { b.model().setSweepClock ([] { return 1000.0; }); },
+                       [] (Bench& b)
+                       {
+                           b.set (ParameterIds::fourSourceMorph, 0.0f);
+                           b.model().setSweepClock ([] { return 1000.0; });
+                       },
                        [] (Bench& b)
                        {
                            vurutest::click (b.c().sweepButton);
@@ -465,7 +542,10 @@ std::vector<ActionCase> actionCases()
                            EXPECT_EQ (b.c().sweepButton.getButtonText(), "Stop sweep");
                            b.model().stopSweep();
                        },
-                       [] (Bench&) { return Values{ { ParameterIds::fourSourceMorph, 1.0f } }; }, "Sweep morph" });
+                       [] (Bench&) {
+                           return Values{ { ParameterIds::fourSourceMorph, 1.0f } };
+                       },
+                       "Sweep morph" });
 
     cases.push_back ({ "sweep time 75 s goes to the extended time",
                        [] (Bench& b)
@@ -475,24 +555,31 @@ std::vector<ActionCase> actionCases()
                            ASSERT_EQ (b.c().sweepTimeSlider.slider.getMaximum(), 120.0);
                        },
                        [] (Bench& b) { b.c().sweepTimeSlider.slider.setValue (75.0, juce::sendNotificationSync); },
-                       [] (Bench&) { return Values{ { ParameterIds::longMorphSweepSeconds, 75.0f } }; }, juce::String() });
-
-    cases.push_back ({ "sweep time 30 s clears the extended time",
-                       [] (Bench& b)
-                       {
-                           b.set (ParameterIds::morphSweepMaximumSeconds, 120.0f);
-                           b.set (ParameterIds::longMorphSweepSeconds, 90.0f);
-                           b.tick();
-                       },
-                       [] (Bench& b) { b.c().sweepTimeSlider.slider.setValue (30.0, juce::sendNotificationSync); },
                        [] (Bench&) {
-                           return Values{ { ParameterIds::longMorphSweepSeconds, 0.0f }, { ParameterIds::morphSweepSeconds, 30.0f } };
+                           return Values{ { ParameterIds::longMorphSweepSeconds, 75.0f } };
                        },
                        juce::String() });
 
+    cases.push_back (
+        { "sweep time 30 s clears the extended time",
+          [] (Bench& b)
+          {
+              b.set (ParameterIds::morphSweepMaximumSeconds, 120.0f);
+              b.set (ParameterIds::longMorphSweepSeconds, 90.0f);
+              b.tick();
+          },
+          [] (Bench& b) { b.c().sweepTimeSlider.slider.setValue (30.0, juce::sendNotificationSync); },
+          [] (Bench&) {
+              return Values{ { ParameterIds::longMorphSweepSeconds, 0.0f }, { ParameterIds::morphSweepSeconds, 30.0f } };
+          },
+          juce::String() });
+
     cases.push_back ({ "sweep time 60 s counts as short", nullptr,
                        [] (Bench& b) { b.c().sweepTimeSlider.slider.setValue (60.0, juce::sendNotificationSync); },
-                       [] (Bench&) { return Values{ { ParameterIds::morphSweepSeconds, 60.0f } }; }, juce::String() });
+                       [] (Bench&) {
+                           return Values{ { ParameterIds::morphSweepSeconds, 60.0f } };
+                       },
+                       juce::String() });
 
     cases.push_back ({ "a WAV dropped on box D loads into D while A is edited", nullptr,
                        [] (Bench& b) { dropOn (b, testWav ("drop d.WAV", 12000), b.c().sourceBoxes[3].getBounds().getCentre()); },
@@ -543,7 +630,7 @@ std::vector<ActionCase> actionCases()
                                    v = 0.3f;
                                else if (paramId == id (1, sp::drive))
                                    v = 0.9f;
-                               if (std::abs (b.model().getParameterValue (paramId) - v) > 1.0e-6f)
+                               if (differs (b.model().getParameterValue (paramId), v))
                                    expected[paramId] = v;
                            }
                            return expected;

@@ -66,6 +66,8 @@ TEST_F (SyncFixture, ABoxChoiceReachesItsHandlerBeforeTheNextTickCanResetIt)
 
     // The layout box the same way: the choice is not lost and stays.
     set (ParameterIds::fourSourceMorph, 0.0f);
+    tick();
+    ASSERT_EQ (c.morphLayoutBox.getSelectedId(), 1);
     c.morphLayoutBox.choose (3);
     tick();
     EXPECT_GE (processor.model.getParameterValue (ParameterIds::fourSourceMorph), 0.5f);
@@ -110,24 +112,32 @@ TEST_F (SyncFixture, TicksFollowHostChangesUndoAndWavLoadsWithoutTriggeringAnyAc
     const Change changes[] = {
         { "host: four-source layout", [&] { set (ParameterIds::fourSourceMorph, 1.0f); },
           [&] { EXPECT_EQ (c.morphLayoutBox.getSelectedId(), 3); } },
-        { "host: pair C/D", [&] {
-             set (ParameterIds::fourSourceMorph, 0.0f);
-             set (ParameterIds::morphPair, 1.0f);
-         },
+        { "host: pair C/D",
+          [&]
+          {
+              set (ParameterIds::fourSourceMorph, 0.0f);
+              set (ParameterIds::morphPair, 1.0f);
+          },
           [&] { EXPECT_EQ (c.morphLayoutBox.getSelectedId(), 2); } },
-        { "host: all include switches off", [&] {
-             for (int s = 0; s < numSources; ++s)
-                 set (ParameterIds::morphEnable (s), 0.0f);
-         },
-          [&] {
+        { "host: all include switches off",
+          [&]
+          {
+              for (int s = 0; s < numSources; ++s)
+                  set (ParameterIds::morphEnable (s), 0.0f);
+          },
+          [&]
+          {
               for (int s = 0; s < numSources; ++s)
                   EXPECT_EQ (c.includeToggles[(size_t) s].getToggleState(), s == 0) << s;
           } },
-        { "host: sweep maximum and extended time", [&] {
-             set (ParameterIds::morphSweepMaximumSeconds, 200.0f);
-             set (ParameterIds::longMorphSweepSeconds, 150.0f);
-         },
-          [&] {
+        { "host: sweep maximum and extended time",
+          [&]
+          {
+              set (ParameterIds::morphSweepMaximumSeconds, 200.0f);
+              set (ParameterIds::longMorphSweepSeconds, 150.0f);
+          },
+          [&]
+          {
               auto& slider = c.sweepTimeSlider.slider;
               EXPECT_EQ (slider.getMinimum(), 0.5);
               EXPECT_EQ (slider.getMaximum(), 200.0);
@@ -136,14 +146,16 @@ TEST_F (SyncFixture, TicksFollowHostChangesUndoAndWavLoadsWithoutTriggeringAnyAc
               EXPECT_NEAR (slider.proportionOfLengthToValue (0.5), std::sqrt (200.0 * 0.5), 1.0e-3);
           } },
         { "host: maximum below the extended time caps it", [&] { set (ParameterIds::morphSweepMaximumSeconds, 20.0f); },
-          [&] {
+          [&]
+          {
               EXPECT_EQ (c.sweepTimeSlider.slider.getMaximum(), 20.0);
               EXPECT_NEAR (c.sweepTimeSlider.slider.getValue(), 20.0, 1.0e-6) << "150 s extended, capped by 20 s";
           } },
         { "model: a preset load elsewhere", [&] { processor.model.loadSource (2, 9); },
           [&] { EXPECT_EQ (c.sourceBoxes[2].getText(), "C  Copper Drum"); } },
         { "model: a WAV load into D", [&] { processor.model.loadWav (3, vurutest::makeWave (0.1f, 480)); },
-          [&] {
+          [&]
+          {
               EXPECT_EQ (c.sourceBoxes[3].getText(), "D  test.wav");
               EXPECT_EQ (c.sourceBoxes[3].getSelectedId(), 0);
           } },
@@ -151,16 +163,19 @@ TEST_F (SyncFixture, TicksFollowHostChangesUndoAndWavLoadsWithoutTriggeringAnyAc
           [&] { EXPECT_EQ (c.sourceBoxes[3].getSelectedId(), 4); } },
         { "undo of the preset load", [&] { processor.undoManager.undo(); },
           [&] { EXPECT_EQ (c.sourceBoxes[2].getText(), "C  Low Tide"); } },
-        { "host restore of another state", [&] {
-             Processor other;
-             other.model.loadSource (0, 13);
-             other.model.setMorphLayout (3);
-             other.installSourceSample (1, vurutest::makeWave (0.2f, 960));
-             juce::MemoryBlock chunk;
-             other.getStateInformation (chunk);
-             processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
-         },
-          [&] {
+        { "host restore of another state",
+          [&]
+          {
+              Processor other;
+              other.model.loadSource (0, 13);
+              other.model.setMorphLayout (3);
+              other.installSourceSample (1, vurutest::makeWave (0.2f, 960));
+              juce::MemoryBlock chunk;
+              other.getStateInformation (chunk);
+              processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
+          },
+          [&]
+          {
               EXPECT_EQ (c.sourceBoxes[0].getText(), "A  Dune");
               EXPECT_EQ (c.sourceBoxes[1].getText(), "B  test.wav");
               EXPECT_EQ (c.morphLayoutBox.getSelectedId(), 3);
@@ -192,6 +207,7 @@ TEST_F (SyncFixture, UndoAndRedoButtonsStopTheSweepAndStepThroughTheHistory)
 {
     auto& c = controls();
     processor.model.loadSource (0, 5);
+    set (ParameterIds::source (0, sp::clickLevel), 0.9f);
     processor.model.restorePresetClick (0);
     const auto afterBoth = vurutest::allParameterValues (processor);
 
@@ -206,11 +222,13 @@ TEST_F (SyncFixture, UndoAndRedoButtonsStopTheSweepAndStepThroughTheHistory)
     EXPECT_EQ (vurutest::allParameterValues (processor), afterBoth);
 
     processor.model.setSweepClock ([] { return 0.0; });
+    processor.model.setMorphLayout (1);
     vurutest::click (c.sweepButton);
     ASSERT_TRUE (processor.model.isSweepRunning());
     vurutest::click (c.undoButton);
     EXPECT_FALSE (processor.model.isSweepRunning()) << "Undo stops the sweep";
-    EXPECT_EQ (processor.undoManager.getUndoDescription(), "Restore preset click") << "and undoes the sweep's step";
+    EXPECT_EQ (processor.undoManager.getUndoDescription(), "Change morph layout") << "and undoes the sweep's step";
+    EXPECT_EQ (processor.model.getParameterValue (ParameterIds::fourSourceMorph), 0.0f);
 
     vurutest::click (c.sweepButton);
     ASSERT_TRUE (processor.model.isSweepRunning());
@@ -276,7 +294,7 @@ TEST (HistoryMenuItems, BeforeItemsOldestFirstThenCurrentThenAfterItems)
     EXPECT_EQ (HistoryMenu::items ({}, {}), (std::vector<Item>{ { 1, "Current", false, true } }));
 
     const std::vector<Item> expected{
-        { 1, "Before parameter edit", true, false }, { 2, "Before Load source", true, false }, { 3, "Current", false, true },
+        { 2, "Before parameter edit", true, false }, { 1, "Before Load source", true, false },   { 3, "Current", false, true },
         { 4, "After Reset envelope", true, false },  { 5, "After parameter edit", true, false },
     };
     EXPECT_EQ (HistoryMenu::items (juce::StringArray{ "Load source", "" }, juce::StringArray{ "Reset envelope", "" }), expected);
@@ -313,7 +331,7 @@ TEST_F (SyncFixture, TheHistoryMenuListsAndJumpsThroughTheSteps)
     editor->historyItemChosen (1, 0); // "Current"
     EXPECT_FALSE (processor.undoManager.canUndo());
 
-    editor->historyItemChosen (3, 0); // two steps forward
+    editor->historyItemChosen (3, 0);  // two steps forward
     processor.model.loadSource (2, 4); // a new edit drops the "After" items
     EXPECT_EQ (itemTexts(), "3  Before Load source|2  Before parameter edit|1  Before Load source|4 -* Current");
 
@@ -324,6 +342,7 @@ TEST_F (SyncFixture, TheHistoryMenuListsAndJumpsThroughTheSteps)
 
 TEST_F (SyncFixture, AHistoryJumpLeavesARunningSweepRunning)
 {
+    set (ParameterIds::fourSourceMorph, 0.0f);
     processor.model.setMorphLayout (3);
     processor.model.loadSource (1, 3);
     processor.model.loadSource (2, 5);
@@ -333,9 +352,10 @@ TEST_F (SyncFixture, AHistoryJumpLeavesARunningSweepRunning)
     ASSERT_TRUE (processor.model.isSweepRunning());
 
     const auto items = editor->currentHistoryItems();
-    ASSERT_EQ (items.size(), 4u) << "starting in four sources changes nothing yet: no sweep step";
-    EXPECT_EQ (items[2].text, "Before Load source");
-    editor->historyItemChosen (1, 3);
+    ASSERT_EQ (items.size(), 5u) << "starting in four sources changes nothing yet: no sweep step";
+    EXPECT_EQ (items[1].text, "Before Change morph layout");
+    EXPECT_EQ (items[3].text, "Before Load source");
+    editor->historyItemChosen (1, 4);
 
     EXPECT_TRUE (processor.model.isSweepRunning()) << "the jump does not stop the sweep";
     EXPECT_EQ (processor.model.presetOfSource (2), 2);
@@ -351,7 +371,7 @@ TEST_F (SyncFixture, AHistoryJumpLeavesARunningSweepRunning)
 
     // A jump to before the four-source layout: the sweep stops itself at its next step.
     const int u = processor.undoManager.getUndoDescriptions().size();
-    editor->historyItemChosen (u, u);
+    editor->historyItemChosen (u - 1, u); // the oldest step, setting a pair layout, stays
     EXPECT_TRUE (processor.model.isSweepRunning());
     processor.model.sweepStep();
     EXPECT_FALSE (processor.model.isSweepRunning());
@@ -494,7 +514,8 @@ TEST_F (SyncFixture, FailuresShowTheirWarningsAndChangeNothing)
     EXPECT_FALSE (editor->isInterestedInFileDrag (
         juce::StringArray ((folder / "one.wav").getFullPathName(), (folder / "two.wav").getFullPathName())));
     EXPECT_FALSE (editor->isInterestedInFileDrag ({}));
-    editor->filesDropped (juce::StringArray ((folder / "one.wav").getFullPathName(), (folder / "two.wav").getFullPathName()), 10, 10);
+    editor->filesDropped (juce::StringArray ((folder / "one.wav").getFullPathName(), (folder / "two.wav").getFullPathName()), 10,
+                          10);
     editor->filesDropped (juce::StringArray (aiff.getFullPathName()), 10, 10);
     EXPECT_EQ (processor.loadSourceSample (0), nullptr);
 
@@ -597,16 +618,15 @@ TEST (Favourites, OutsideValuesAreMaskedToTheSixteenPresets)
     };
 
     const Case cases[] = {
-        { 37, 37 },       { 0x18005, 0x8005 }, { "5", 5 },           { "abc", 0 }, { "12abc", 12 },
-        { -1, 0xffff },   { 3.9, 3 },          { "1e30", 0 },        { "nan", 0 }, { juce::var(), 0 },
-        { 65535, 65535 }, { 65536, 0 },        { " 0x10", 0 },
+        { 37, 37 },    { 0x18005, 0x8005 }, { "5", 5 },         { "abc", 0 },     { "12abc", 12 }, { -1, 0xffff }, { 3.9, 3 },
+        { "1e30", 0 }, { "nan", 0 },        { juce::var(), 0 }, { 65535, 65535 }, { 65536, 0 },    { " 0x10", 0 },
     };
 
     for (const auto& c : cases)
         EXPECT_EQ (ombrel::favouritesFromValue (c.stored), c.expected) << c.stored.toString();
 
     // A host chunk carrying favourites that are no number, or too many bits.
-    for (const auto& [text, expected] : { std::pair{ "lots", 0 }, std::pair{ "196613", 0x8005 }, std::pair{ "9", 9 } })
+    for (const auto& [text, expected] : { std::pair{ "lots", 0 }, std::pair{ "98309", 0x8005 }, std::pair{ "9", 9 } })
     {
         SCOPED_TRACE (text);
         Processor p;

@@ -27,7 +27,8 @@ void writeWav (const juce::File& file, int frames)
 {
     file.deleteFile();
     juce::WavAudioFormat format;
-    std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (file.createOutputStream().release(), 48000.0, 1, 16, {}, 0));
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        format.createWriterFor (file.createOutputStream().release(), 48000.0, 1, 16, {}, 0));
     ASSERT_NE (writer, nullptr);
     juce::AudioBuffer<float> buffer (1, frames);
     buffer.clear();
@@ -53,7 +54,8 @@ struct ActionsWindow : testing::Test
     CountingDesktop desktop;
     Processor processor;
     std::unique_ptr<Editor> editor;
-    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vuru-window-", {}, false);
+    juce::File folder =
+        juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vuru-window-", {}, false);
 
     void SetUp() override
     {

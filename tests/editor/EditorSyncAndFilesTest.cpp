@@ -640,3 +640,16 @@ TEST (Favourites, OutsideValuesAreMaskedToTheSixteenPresets)
         EXPECT_EQ (p.parameters.state.getProperty ("favouriteKicks"), juce::var (expected)) << "stored as the masked number";
     }
 }
+
+TEST_F (SyncFixture, AfterAnUndoTheRedoStepSurvivesTheParameterTreesOwnFlush)
+{
+    // Undo writes pending values first: otherwise the tree's own flush would file them
+    // as a new step after the undo and drop the step to redo.
+    processor.model.loadSource (2, 12);
+    vurutest::click (controls().undoButton);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (150);
+    processor.parameters.copyState();
+
+    EXPECT_TRUE (processor.undoManager.canRedo()) << processor.undoManager.getUndoDescriptions().joinIntoString ("|");
+    EXPECT_EQ (itemTexts(), "1 -* Current|2  After Load source");
+}

@@ -115,7 +115,7 @@ struct ActionsWindow : testing::Test
 
 TEST_F (ActionsWindow, AWavDroppedOnTheWindowLandsInTheSourceUnderIt)
 {
-    const auto file = folder / "Window Kick.wav";
+    const auto file = folder.getChildFile ("Window Kick.wav");
     writeWav (file, 2400);
     auto& c = editor->getControls();
 
@@ -134,7 +134,7 @@ TEST_F (ActionsWindow, AWavDroppedOnTheWindowLandsInTheSourceUnderIt)
 
 TEST_F (ActionsWindow, ARefusedDropShowsARealWarningBoxTitledWavImport)
 {
-    const auto file = folder / "broken.wav";
+    const auto file = folder.getChildFile ("broken.wav");
     file.replaceWithText ("not a wav at all");
 
     drop (file, editor->getSpectrumArea().getCentre());
@@ -161,7 +161,7 @@ TEST_F (ActionsWindow, AFailedSetupLoadShowsARealWarningBoxTitledSetupFile)
         ombrel::ScopedDesktopServices scope{ *this };
     } answering;
 
-    answering.answer = folder / "not a setup.ombrelkick";
+    answering.answer = folder.getChildFile ("not a setup.ombrelkick");
     answering.answer.replaceWithText ("<NotOurs/>");
 
     clickAt (editor->getControls().loadSetupButton.getBounds().getCentre());
@@ -174,10 +174,13 @@ TEST_F (ActionsWindow, AFailedSetupLoadShowsARealWarningBoxTitledSetupFile)
 
 TEST_F (ActionsWindow, TheHistoryMenuOpensOnItsButtonAndIsSavedAsAPicture)
 {
+    processor.parameters.copyState();
+    processor.undoManager.clearUndoHistory();
     processor.model.loadSource (1, 7);
+    processor.model.setParameterValue (ombrel::ParameterIds::source (0, 5), 0.9f);
     processor.model.restorePresetClick (0);
     processor.model.loadSource (2, 12);
-    processor.undoManager.undo();
+    clickAt (editor->getControls().undoButton.getBounds().getCentre());
     pump (100);
 
     clickAt (editor->getControls().historyButton.getBounds().getCentre());
@@ -188,12 +191,14 @@ TEST_F (ActionsWindow, TheHistoryMenuOpensOnItsButtonAndIsSavedAsAPicture)
     EXPECT_EQ (&menu->getLookAndFeel(), &editor->getTheme());
 
     // The window and the menu over it, as one picture.
-    auto picture = editor->createComponentSnapshot (editor->getLocalBounds());
+    const auto menuArea = editor->getLocalArea (nullptr, menu->getScreenBounds());
+    const auto area = editor->getLocalBounds().getUnion (menuArea);
+    juce::Image picture (juce::Image::RGB, area.getWidth(), area.getHeight(), true);
     {
         juce::Graphics g (picture);
-        const auto menuImage = menu->createComponentSnapshot (menu->getLocalBounds());
-        const auto at = editor->getLocalPoint (nullptr, menu->getScreenPosition());
-        g.drawImageAt (menuImage, at.x, at.y);
+        g.drawImageAt (editor->createComponentSnapshot (editor->getLocalBounds()), -area.getX(), -area.getY());
+        g.drawImageAt (menu->createComponentSnapshot (menu->getLocalBounds()), menuArea.getX() - area.getX(),
+                       menuArea.getY() - area.getY());
     }
 
     const juce::File artefacts (VURU_ARTEFACTS_FOLDER);
@@ -207,6 +212,8 @@ TEST_F (ActionsWindow, TheHistoryMenuOpensOnItsButtonAndIsSavedAsAPicture)
     }
     EXPECT_GT (png.getSize(), 1000);
 
+    EXPECT_TRUE (processor.undoManager.canRedo());
+
     // Down to the first item ("Before Load source", the oldest) and Return: back to the start.
     auto* menuPeer = menu->getPeer();
     ASSERT_NE (menuPeer, nullptr);
@@ -217,6 +224,8 @@ TEST_F (ActionsWindow, TheHistoryMenuOpensOnItsButtonAndIsSavedAsAPicture)
 
     EXPECT_FALSE (processor.undoManager.canUndo()) << "two steps undone";
     EXPECT_EQ (processor.model.presetOfSource (1), 1);
+    EXPECT_EQ (processor.undoManager.getRedoDescriptions(),
+               juce::StringArray ("Load source", "Restore preset click", "Load source"));
 }
 
 TEST_F (ActionsWindow, DraggingTheDragWavButtonStartsOneRealExternalDrag)

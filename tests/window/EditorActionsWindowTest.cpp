@@ -246,3 +246,33 @@ TEST_F (ActionsWindow, DraggingTheDragWavButtonStartsOneRealExternalDrag)
     mouse (start.translated (40, 20), juce::ModifierKeys(), time + 80);
     pump (200);
 }
+
+TEST_F (ActionsWindow, AChoiceFromASourceBoxsRealPopupLoadsThatPreset)
+{
+    auto& box = editor->getControls().sourceBoxes[1];
+    editor->timerCallback();
+    ASSERT_EQ (box.getSelectedId(), 2);
+
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE (round);
+        clickAt (editor->getLocalArea (&box, box.getLocalBounds()).getCentre());
+        pump (200);
+        auto* menu = topModal();
+        ASSERT_NE (menu, nullptr) << "the item list opened";
+        auto* menuPeer = menu->getPeer();
+        ASSERT_NE (menuPeer, nullptr);
+
+        // The list opens on the shown item; one down picks the next preset.
+        menuPeer->handleKeyPress (juce::KeyPress (juce::KeyPress::downKey));
+        pump();
+        menuPeer->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
+        pump (200);
+
+        EXPECT_EQ (topModal(), nullptr);
+        EXPECT_EQ (processor.model.presetOfSource (1), 2 + round);
+        EXPECT_EQ (box.getSelectedId(), 3 + round);
+        processor.parameters.copyState();
+        EXPECT_EQ (processor.undoManager.getUndoDescription(), "Load source");
+    }
+}

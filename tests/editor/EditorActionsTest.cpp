@@ -645,6 +645,37 @@ std::vector<ActionCase> actionCases()
                                EXPECT_EQ (box.getSelectedId(), 0) << "boxes cleared";
                        } });
 
+    cases.push_back (
+        { "view controls change no parameter and open no step", nullptr,
+          [] (Bench& b)
+          {
+              auto& c = b.c();
+              for (auto* button : std::initializer_list<juce::Button*>{
+                       &c.auditionButtons[3], &c.previewButton, &c.auditionButtons[0], &c.pageButtons[2], &c.previewSoloButton,
+                       &c.pageButtons[4], &c.envelopeToggle, &c.tiltToggle, &c.browsePresetsButton, &c.wavLibraryButton,
+                       &c.pageButtons[0] })
+                  vurutest::click (*button);
+
+              for (auto* box : { &c.editSourceBox, &c.zoomBox, &c.spectrumRangeBox, &c.driveLayerBox, &c.gainBandBox })
+                  vurutest::choose (*box, 2);
+          },
+          nullptr, std::nullopt, 0 });
+
+    cases.push_back ({ "Save setup and Save WAV write files and change nothing", nullptr,
+                       [] (Bench& b)
+                       {
+                           const auto folder =
+                               juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("vuru-actions-test");
+                           vurutest::click (b.c().saveSetupButton);
+                           b.desktop.answer (folder.getChildFile ("saved"));
+                           vurutest::click (b.c().saveWavButton);
+                           b.desktop.answer (folder.getChildFile ("saved"));
+                           EXPECT_TRUE (folder.getChildFile ("saved.ombrelkick").existsAsFile());
+                           EXPECT_TRUE (folder.getChildFile ("saved.wav").existsAsFile());
+                           EXPECT_TRUE (b.desktop.warnings.empty());
+                       },
+                       nullptr, std::nullopt, 0 });
+
     return cases;
 }
 } // namespace
@@ -653,4 +684,6 @@ TEST (EditorActions, EveryActionChangesExactlyItsParametersInItsNamedStepAndOneU
 {
     for (const auto& c : actionCases())
         runCase (c);
+
+    juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("vuru-actions-test").deleteRecursively();
 }

@@ -2,6 +2,7 @@
 
 #include "EditorPainting.h"
 #include "PageModel.h"
+#include "SweepStopper.h"
 #include "VuruEditorData.h"
 #include "plugin/Processor.h"
 #include "presets/FactoryPresets.h"
@@ -21,6 +22,7 @@ Editor::Editor (Processor& p) :
         addAndMakeVisible (control);
 
     connectViewActions();
+    connectEditActions();
     controls.morphLayoutBox.setSelectedId (morphLayout() + 1, juce::dontSendNotification);
     syncSweepControls();
     refreshPageControls();

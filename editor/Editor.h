@@ -1,12 +1,15 @@
 #pragma once
 
+#include "DesktopServices.h"
 #include "EditorControls.h"
+#include "HistoryMenu.h"
 #include "engine/WaveSample.h"
 #include "theme/Theme.h"
 
 #include <array>
 
 class Processor;
+class SweepStopper;
 
 namespace studio
 {
@@ -41,9 +44,16 @@ public:
     */
     void timerCallback() override;
 
-    /** WAV drops are not taken yet. */
-    bool isInterestedInFileDrag (const juce::StringArray&) override { return false; }
-    void filesDropped (const juce::StringArray&, int, int) override {}
+    /** Exactly one file whose name ends in ".wav" (any case). */
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+
+    /** Loads a dropped WAV into the source whose box lies under the drop point,
+        otherwise into the edit source; a refused file shows the "WAV import" warning.
+    */
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
+
+    /** The source whose preset box contains a point (editor coordinates), or −1. */
+    int sourceBoxAt (juce::Point<int> point) const;
 
     //==============================================================================
     /** Re-evaluates the page: which page controls show, and what the page sliders
@@ -67,6 +77,25 @@ public:
     bool applyAndSaveTheme (const studio::ThemeColours& choice, bool storeTemplate);
 
     //==============================================================================
+    /** "Save setup" (save = true) or "Load setup": a file chooser, then the file. */
+    void openSetupChooser (bool save);
+
+    /** "Save WAV": a file chooser, then the kick of the current audition selection. */
+    void openWavExportChooser();
+
+    /** "Drag WAV": writes the kick into a new temporary file and drags it out. */
+    bool dragKickOut();
+
+    /** The history menu's items as they stand now (pending values flushed first). */
+    std::vector<HistoryMenu::Item> currentHistoryItems();
+
+    /** Opens the history menu on the "History" button. */
+    void showHistoryMenu();
+
+    /** What a history menu built with `numUndoSteps` undoable steps does with its result. */
+    void historyItemChosen (int chosenItem, int numUndoSteps);
+
+    //==============================================================================
     EditorControls& getControls() noexcept { return controls; }
     studio::Theme& getTheme() noexcept { return theme; }
     int getCurrentPage() const noexcept { return currentPage; }
@@ -84,6 +113,13 @@ public:
 
 private:
     void connectViewActions();
+    void connectEditActions();
+    void undoOrRedo (bool undo);
+    void resetCurve();
+    void removeGainBand();
+    void randomise();
+    void sweepButtonClicked();
+    void sweepTimeChanged();
     void selectPage (int page);
     void selectAudition (int selection);
     void syncSweepControls();
@@ -107,6 +143,8 @@ private:
     int displayedNote = 36;
 
     juce::Component::SafePointer<studio::ThemeDialog> themeDialog;
+    ombrel::ChooserSlot chooserSlot;
+    std::unique_ptr<SweepStopper> sweepStopper; // listens to controls: declared after them
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Editor)
 };

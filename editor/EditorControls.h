@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ChoiceBox.h"
+#include "DragWaveButton.h"
 #include "EditorLayout.h"
 #include "LabelledSlider.h"
 
@@ -28,8 +30,9 @@ struct EditorControls
     std::vector<juce::Component*> inAddingOrder();
 
     juce::TextButton themeButton;
-    std::array<juce::ComboBox, numSources> sourceBoxes;
-    juce::ComboBox editSourceBox, zoomBox, driveLayerBox, gainBandBox, morphLayoutBox, spectrumRangeBox;
+    std::array<ChoiceBox, numSources> sourceBoxes; ///< a choice loads a preset: delivered at once
+    ChoiceBox morphLayoutBox;
+    juce::ComboBox editSourceBox, zoomBox, driveLayerBox, gainBandBox, spectrumRangeBox;
     juce::ToggleButton tiltToggle;
     std::array<juce::TextButton, 5> auditionButtons; // Mix, A … D
     juce::TextButton previewButton, saveWavButton, randomButton;
@@ -39,7 +42,7 @@ struct EditorControls
     juce::ToggleButton envelopeToggle, muteLayerToggle;
     std::unique_ptr<ButtonAttachment> muteAttachment; ///< bound by the page model on "Click" and "Grit"
     juce::String muteAttachedId;
-    juce::TextButton dragWave;
+    DragWaveButton dragWave;
     std::array<juce::ToggleButton, 5> globalToggles;
     std::array<std::unique_ptr<ButtonAttachment>, 5> globalToggleAttachments;
     std::array<LabelledSlider, numGlobals> globalSliders;

@@ -86,6 +86,16 @@ int KickModel::presetOfSource (int source) const
     return juce::jlimit (0, numFactoryPresets - 1, (int) value);
 }
 
+int KickModel::favouriteKicks() const
+{
+    return favouritesFromValue (parameters.state.getProperty (favouritesProperty, 0));
+}
+
+void KickModel::setFavouriteKicks (int mask)
+{
+    parameters.state.setProperty (favouritesProperty, favouritesFromValue (mask), nullptr);
+}
+
 void KickModel::setSourceValues (int source, const SourceSettings& values)
 {
     for (int i = 0; i < numSourceParameters; ++i)

@@ -60,6 +60,10 @@ public:
     */
     int presetOfSource (int source) const;
 
+    /** The favourite factory presets, bit p for preset p (never undoable). */
+    int favouriteKicks() const;
+    void setFavouriteKicks (int mask);
+
     /** Loads a factory preset into a source as one "Load source" step: removes its
         WAV, records the preset and resets all 105 parameters.
     */

@@ -2,6 +2,7 @@
 
 #include "common/OutsideText.h"
 #include "plugin/ParameterTable.h"
+#include "presets/FactoryPresets.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -203,6 +204,10 @@ std::optional<StateDocument> stateFromXml (const juce::XmlElement& root)
 
     dropRepeatedProperties (document.tree);
 
+    if (document.tree.hasProperty (favouritesProperty))
+        document.tree.setProperty (favouritesProperty, favouritesFromValue (document.tree.getProperty (favouritesProperty)),
+                                   nullptr);
+
     // Values are read as numbers here, once: the framework's own reading of a number
     // in text overflows on a long exponent.
     for (auto child : document.tree)
@@ -211,6 +216,21 @@ std::optional<StateDocument> stateFromXml (const juce::XmlElement& root)
 
     backFill (document.tree);
     return document;
+}
+
+int favouritesFromValue (const juce::var& value)
+{
+    const double number = value.isString() ? numberFromOutsideText (value.toString())
+                          : value.isInt() || value.isInt64() || value.isDouble() || value.isBool() ? (double) value
+                                                                                                   : 0.0;
+
+    if (! std::isfinite (number))
+        return 0;
+
+    // Only the low sixteen bits name presets; beyond 2^53 a double has none of them anyway.
+    const double limit = 9.0e18;
+    const auto whole = (int64_t) juce::jlimit (-limit, limit, std::trunc (number));
+    return (int) (whole & ((1 << numFactoryPresets) - 1));
 }
 
 juce::MemoryBlock stateToChunk (const StateDocument& document)

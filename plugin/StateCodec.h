@@ -27,6 +27,14 @@ struct StateDocument
     std::array<WaveSamplePtr, numSources> samples;
 };
 
+/** The root property holding the favourite factory presets, bit p for preset p. */
+inline constexpr const char* favouritesProperty = "favouriteKicks";
+
+/** A stored favourites value as a bit mask of the sixteen presets: a number is
+    truncated and masked (bits above preset 15 dropped), anything else reads as 0.
+*/
+int favouritesFromValue (const juce::var& value);
+
 /** The document as XML: the tree, then a WAV_A … WAV_D element for every source
     that holds a sample (its name, its rate and its frames as Base64 of
     little-endian 32-bit floats).
@@ -37,7 +45,8 @@ std::unique_ptr<juce::XmlElement> stateToXml (const StateDocument& document);
     <OmbrelVuru>. Of each source's WAV_ element the first counts and the rest are
     dropped; none reaches the tree. A sample that fails a check is left out. Values
     are read as numbers (a text that is none reads as 0), a property repeated in the
-    XML keeps its first value, and parameters older documents lack are added with
+    XML keeps its first value, the favourites are masked to the sixteen presets
+    (text that is no number reads as 0), and parameters older documents lack are added with
     fixed values. The element itself is not changed.
 */
 std::optional<StateDocument> stateFromXml (const juce::XmlElement& root);

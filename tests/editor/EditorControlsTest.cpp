@@ -234,26 +234,3 @@ TEST_F (EditorFixture, EveryFixedAttachmentMovesExactlyItsParameterAndFollowsIt)
     for (int k = 0; k < 3; ++k)
         expectSliderAttached (processor, c.pageSliders[(size_t) k].slider, ombrel::ParameterIds::source (0, k));
 }
-
-TEST_F (EditorFixture, ControlsWithoutAttachmentChangeNoParameterYet)
-{
-    auto& c = controls();
-    const auto before = vurutest::allParameterValues (processor);
-
-    // These act on the kick through named edits; until those land they do nothing.
-    for (auto* button : std::initializer_list<juce::Button*>{
-             &c.saveWavButton, &c.browsePresetsButton, &c.wavLibraryButton, &c.resetSourceButton, &c.resetCurveButton,
-             &c.saveSetupButton, &c.loadSetupButton, &c.undoButton, &c.redoButton, &c.historyButton, &c.presetClickButton,
-             &c.removeBandButton, &c.randomButton, &c.dragWave, &c.sweepButton, &c.includeToggles[1], &c.includeToggles[0] })
-        vurutest::click (*button);
-
-    vurutest::choose (c.sourceBoxes[1], 7);
-    vurutest::choose (c.morphLayoutBox, 1);
-    c.sweepTimeSlider.slider.setValue (c.sweepTimeSlider.slider.getMaximum(), juce::sendNotificationSync);
-    vurutest::pumpMessages();
-
-    EXPECT_EQ (vurutest::allParameterValues (processor), before);
-    EXPECT_TRUE (vurutest::undoHistoryIsEmpty (processor));
-    EXPECT_FALSE (c.includeToggles[1].getToggleState() != (processor.model.reader.includedMask() >> 1 & 1))
-        << "include toggles follow the parameters only";
-}

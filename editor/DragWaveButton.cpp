@@ -1,0 +1,18 @@
+#include "DragWaveButton.h"
+
+void DragWaveButton::mouseDown (const juce::MouseEvent& e)
+{
+    dragStarted = false;
+    juce::TextButton::mouseDown (e);
+}
+
+void DragWaveButton::mouseDrag (const juce::MouseEvent& e)
+{
+    if (dragStarted || e.getDistanceFromDragStart() <= dragThresholdPixels)
+        return;
+
+    dragStarted = true;
+
+    if (onDragOut != nullptr)
+        onDragOut();
+}

@@ -1,0 +1,20 @@
+#include "SweepStopper.h"
+
+#include "plugin/KickModel.h"
+
+SweepStopper::SweepStopper (KickModel& m, std::vector<juce::Slider*> s) : model (m), sliders (std::move (s))
+{
+    for (auto* slider : sliders)
+        slider->addListener (this);
+}
+
+SweepStopper::~SweepStopper()
+{
+    for (auto* slider : sliders)
+        slider->removeListener (this);
+}
+
+void SweepStopper::sliderDragStarted (juce::Slider*)
+{
+    model.stopSweep();
+}

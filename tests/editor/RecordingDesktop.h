@@ -1,0 +1,103 @@
+#pragma once
+
+#include "editor/DesktopServices.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <vector>
+
+namespace vurutest
+{
+/** Desktop services that record what the editor asks for: choosers wait for the
+    test to answer them, warnings and drags are only written down.
+*/
+struct RecordingDesktop : ombrel::DesktopServices
+{
+    struct Warning
+    {
+        juce::String title, message;
+    };
+
+    std::vector<ombrel::ChooserRequest> requests;
+    std::function<void (const juce::File&)> pendingChoice;
+    std::vector<Warning> warnings;
+    std::vector<juce::File> drags;
+    std::vector<juce::Component*> dragSources;
+    bool dragSucceeds = true;
+
+    void chooseFile (ombrel::ChooserSlot&, juce::Component&, const ombrel::ChooserRequest& request,
+                     std::function<void (const juce::File&)> onChosen) override
+    {
+        requests.push_back (request);
+        pendingChoice = std::move (onChosen);
+    }
+
+    void showWarning (juce::Component*, const juce::String& title, const juce::String& message) override
+    {
+        warnings.push_back ({ title, message });
+    }
+
+    bool dragFileOut (juce::Component& source, const juce::File& file) override
+    {
+        drags.push_back (file);
+        dragSources.push_back (&source);
+        return dragSucceeds;
+    }
+
+    /** Answers the open chooser (a default File is a cancel). */
+    void answer (const juce::File& file)
+    {
+        ASSERT_TRUE (pendingChoice != nullptr) << "no chooser is open";
+        auto callback = std::move (pendingChoice);
+        pendingChoice = nullptr;
+        callback (file);
+    }
+
+    ombrel::ScopedDesktopServices scope{ *this };
+};
+
+/** Writes a mono 16-bit WAV of `frames` frames of a constant value. */
+inline void writeTestWav (const juce::File& file, int frames, double rate = 48000.0, float value = 0.5f)
+{
+    file.deleteFile();
+    juce::WavAudioFormat format;
+    std::unique_ptr<juce::OutputStream> stream (file.createOutputStream());
+    ASSERT_NE (stream, nullptr);
+    std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (stream.get(), rate, 1, 16, {}, 0));
+    ASSERT_NE (writer, nullptr);
+    stream.release();
+
+    juce::AudioBuffer<float> buffer (1, frames);
+    for (int i = 0; i < frames; ++i)
+        buffer.setSample (0, i, value);
+
+    writer->writeFromAudioSampleBuffer (buffer, 0, frames);
+}
+
+/** What `soxi` reports about a WAV: rate, channels, bits and frames. */
+struct SoxInfo
+{
+    int rate = 0, channels = 0, bits = 0;
+    juce::int64 frames = 0;
+};
+
+inline juce::String runSoxi (const juce::String& option, const juce::File& file)
+{
+    juce::ChildProcess process;
+    if (! process.start (juce::StringArray{ "soxi", option, file.getFullPathName() }))
+        return {};
+    auto text = process.readAllProcessOutput().trim();
+    process.waitForProcessToFinish (10000);
+    return text;
+}
+
+inline SoxInfo soxInfo (const juce::File& file)
+{
+    SoxInfo info;
+    info.rate = runSoxi ("-r", file).getIntValue();
+    info.channels = runSoxi ("-c", file).getIntValue();
+    info.bits = runSoxi ("-b", file).getIntValue();
+    info.frames = runSoxi ("-s", file).getLargeIntValue();
+    return info;
+}
+} // namespace vurutest

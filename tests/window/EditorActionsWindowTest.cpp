@@ -1,0 +1,278 @@
+// The editor's ways to the desktop in a real window: a real warning box, a WAV
+// dropped through the window's peer, one real external drag of the kick, and the
+// history menu open (saved as a picture for review).
+
+#include "editor/Editor.h"
+#include "plugin/Processor.h"
+#include "theme/ThemeStore.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+void pump (int milliseconds = 60)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+
+juce::Component* topModal()
+{
+    auto& modal = *juce::ModalComponentManager::getInstance();
+    return modal.getNumModalComponents() > 0 ? modal.getModalComponent (0) : nullptr;
+}
+
+void writeWav (const juce::File& file, int frames)
+{
+    file.deleteFile();
+    juce::WavAudioFormat format;
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        format.createWriterFor (file.createOutputStream().release(), 48000.0, 1, 16, {}, 0));
+    ASSERT_NE (writer, nullptr);
+    juce::AudioBuffer<float> buffer (1, frames);
+    buffer.clear();
+    writer->writeFromAudioSampleBuffer (buffer, 0, frames);
+}
+
+/** The real services, with the drags they started written down. */
+struct CountingDesktop : ombrel::DesktopServices
+{
+    std::vector<bool> dragResults;
+
+    bool dragFileOut (juce::Component& source, const juce::File& file) override
+    {
+        dragResults.push_back (ombrel::DesktopServices::dragFileOut (source, file));
+        return dragResults.back();
+    }
+
+    ombrel::ScopedDesktopServices scope{ *this };
+};
+
+struct ActionsWindow : testing::Test
+{
+    CountingDesktop desktop;
+    Processor processor;
+    std::unique_ptr<Editor> editor;
+    juce::File folder =
+        juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vuru-window-", {}, false);
+
+    void SetUp() override
+    {
+        studio::themesFile().deleteFile();
+        folder.createDirectory();
+        editor = std::make_unique<Editor> (processor);
+        editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+        editor->setVisible (true);
+        pump (200);
+    }
+
+    void TearDown() override
+    {
+        juce::PopupMenu::dismissAllActiveMenus();
+        while (auto* modal = topModal())
+        {
+            modal->exitModalState (0);
+            pump (100);
+        }
+        editor.reset();
+        pump (200);
+        folder.deleteRecursively();
+        studio::themesFile().deleteFile();
+    }
+
+    juce::ComponentPeer& peer()
+    {
+        auto* p = editor->getPeer();
+        EXPECT_NE (p, nullptr);
+        return *p;
+    }
+
+    void mouse (juce::Point<int> position, juce::ModifierKeys mods, juce::int64 time)
+    {
+        peer().handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position.toFloat(), mods,
+                                 juce::MouseInputSource::defaultPressure, 0.0f, time);
+    }
+
+    void clickAt (juce::Point<int> position)
+    {
+        const auto time = juce::Time::currentTimeMillis();
+        mouse (position, juce::ModifierKeys::leftButtonModifier, time);
+        mouse (position, juce::ModifierKeys(), time + 50);
+        pump();
+    }
+
+    void drop (const juce::File& file, juce::Point<int> position)
+    {
+        juce::ComponentPeer::DragInfo info;
+        info.files.add (file.getFullPathName());
+        info.position = position;
+        EXPECT_TRUE (peer().handleDragDrop (info)) << "the editor takes the drop";
+        pump (100);
+    }
+};
+} // namespace
+
+TEST_F (ActionsWindow, AWavDroppedOnTheWindowLandsInTheSourceUnderIt)
+{
+    const auto file = folder.getChildFile ("Window Kick.wav");
+    writeWav (file, 2400);
+    auto& c = editor->getControls();
+
+    drop (file, c.sourceBoxes[2].getBounds().getCentre());
+    ASSERT_NE (processor.loadSourceSample (2), nullptr) << "box C was under the drop";
+    EXPECT_EQ (processor.loadSourceSample (2)->name, "Window Kick.wav");
+    EXPECT_EQ (processor.loadSourceSample (0), nullptr);
+
+    drop (file, editor->getWaveformArea().getCentre());
+    EXPECT_NE (processor.loadSourceSample (0), nullptr) << "elsewhere: the edit source A";
+    EXPECT_EQ (topModal(), nullptr) << "no warning";
+
+    pump (100); // the next tick shows the name
+    EXPECT_EQ (c.sourceBoxes[2].getText(), "C  Window Kick.wav");
+}
+
+TEST_F (ActionsWindow, ARefusedDropShowsARealWarningBoxTitledWavImport)
+{
+    const auto file = folder.getChildFile ("broken.wav");
+    file.replaceWithText ("not a wav at all");
+
+    drop (file, editor->getSpectrumArea().getCentre());
+    pump (200);
+
+    auto* box = dynamic_cast<juce::AlertWindow*> (topModal());
+    ASSERT_NE (box, nullptr) << "a warning box is up";
+    EXPECT_EQ (box->getName(), "WAV import");
+    EXPECT_TRUE (box->isShowing());
+    EXPECT_EQ (processor.loadSourceSample (0), nullptr);
+}
+
+TEST_F (ActionsWindow, AFailedSetupLoadShowsARealWarningBoxTitledSetupFile)
+{
+    // Only the chooser is stood in for: it answers at once with a file that is no setup.
+    struct AnsweringDesktop : ombrel::DesktopServices
+    {
+        juce::File answer;
+        void chooseFile (ombrel::ChooserSlot&, juce::Component&, const ombrel::ChooserRequest&,
+                         std::function<void (const juce::File&)> onChosen) override
+        {
+            onChosen (answer);
+        }
+        ombrel::ScopedDesktopServices scope{ *this };
+    } answering;
+
+    answering.answer = folder.getChildFile ("not a setup.ombrelkick");
+    answering.answer.replaceWithText ("<NotOurs/>");
+
+    clickAt (editor->getControls().loadSetupButton.getBounds().getCentre());
+    pump (200);
+
+    auto* box = dynamic_cast<juce::AlertWindow*> (topModal());
+    ASSERT_NE (box, nullptr);
+    EXPECT_EQ (box->getName(), "Setup file");
+}
+
+TEST_F (ActionsWindow, TheHistoryMenuOpensOnItsButtonAndIsSavedAsAPicture)
+{
+    processor.parameters.copyState();
+    processor.undoManager.clearUndoHistory();
+    processor.model.loadSource (1, 7);
+    processor.model.setParameterValue (ombrel::ParameterIds::source (0, 5), 0.9f);
+    processor.model.restorePresetClick (0);
+    processor.model.loadSource (2, 12);
+    clickAt (editor->getControls().undoButton.getBounds().getCentre());
+    pump (100);
+
+    clickAt (editor->getControls().historyButton.getBounds().getCentre());
+    pump (300);
+
+    auto* menu = topModal();
+    ASSERT_NE (menu, nullptr) << "the history menu opened";
+    EXPECT_EQ (&menu->getLookAndFeel(), &editor->getTheme());
+
+    // The window and the menu over it, as one picture.
+    const auto menuArea = editor->getLocalArea (nullptr, menu->getScreenBounds());
+    const auto area = editor->getLocalBounds().getUnion (menuArea);
+    juce::Image picture (juce::Image::RGB, area.getWidth(), area.getHeight(), true);
+    {
+        juce::Graphics g (picture);
+        g.drawImageAt (editor->createComponentSnapshot (editor->getLocalBounds()), -area.getX(), -area.getY());
+        g.drawImageAt (menu->createComponentSnapshot (menu->getLocalBounds()), menuArea.getX() - area.getX(),
+                       menuArea.getY() - area.getY());
+    }
+
+    const juce::File artefacts (VURU_ARTEFACTS_FOLDER);
+    ASSERT_TRUE (artefacts.createDirectory().wasOk());
+    const auto png = artefacts.getChildFile ("history-menu.png");
+    png.deleteFile();
+    {
+        juce::FileOutputStream out (png);
+        ASSERT_TRUE (out.openedOk());
+        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (picture, out));
+    }
+    EXPECT_GT (png.getSize(), 1000);
+
+    EXPECT_TRUE (processor.undoManager.canRedo());
+
+    // Down to the first item ("Before Load source", the oldest) and Return: back to the start.
+    auto* menuPeer = menu->getPeer();
+    ASSERT_NE (menuPeer, nullptr);
+    menuPeer->handleKeyPress (juce::KeyPress (juce::KeyPress::downKey));
+    pump();
+    menuPeer->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
+    pump (200);
+
+    EXPECT_FALSE (processor.undoManager.canUndo()) << "two steps undone";
+    EXPECT_EQ (processor.model.presetOfSource (1), 1);
+    EXPECT_EQ (processor.undoManager.getRedoDescriptions(),
+               juce::StringArray ("Load source", "Restore preset click", "Load source"));
+}
+
+TEST_F (ActionsWindow, DraggingTheDragWavButtonStartsOneRealExternalDrag)
+{
+    auto& button = editor->getControls().dragWave;
+    const auto start = button.getBounds().getCentre();
+    const auto time = juce::Time::currentTimeMillis();
+
+    mouse (start, juce::ModifierKeys::leftButtonModifier, time);
+    mouse (start.translated (7, 0), juce::ModifierKeys::leftButtonModifier, time + 20);
+    EXPECT_TRUE (desktop.dragResults.empty()) << "7 pixels: nothing";
+
+    mouse (start.translated (12, 6), juce::ModifierKeys::leftButtonModifier, time + 40);
+    mouse (start.translated (40, 20), juce::ModifierKeys::leftButtonModifier, time + 60);
+    ASSERT_EQ (desktop.dragResults.size(), 1u) << "one drag per gesture";
+    EXPECT_TRUE (desktop.dragResults[0]) << "the system drag started";
+
+    mouse (start.translated (40, 20), juce::ModifierKeys(), time + 80);
+    pump (200);
+}
+
+TEST_F (ActionsWindow, AChoiceFromASourceBoxsRealPopupLoadsThatPreset)
+{
+    auto& box = editor->getControls().sourceBoxes[1];
+    editor->timerCallback();
+    ASSERT_EQ (box.getSelectedId(), 2);
+
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE (round);
+        clickAt (editor->getLocalArea (&box, box.getLocalBounds()).getCentre());
+        pump (200);
+        auto* menu = topModal();
+        ASSERT_NE (menu, nullptr) << "the item list opened";
+        auto* menuPeer = menu->getPeer();
+        ASSERT_NE (menuPeer, nullptr);
+
+        // The list opens on the shown item; one down picks the next preset.
+        menuPeer->handleKeyPress (juce::KeyPress (juce::KeyPress::downKey));
+        pump();
+        menuPeer->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
+        pump (200);
+
+        EXPECT_EQ (topModal(), nullptr);
+        EXPECT_EQ (processor.model.presetOfSource (1), 2 + round);
+        EXPECT_EQ (box.getSelectedId(), 3 + round);
+        processor.parameters.copyState();
+        EXPECT_EQ (processor.undoManager.getUndoDescription(), "Load source");
+    }
+}

@@ -1,9 +1,11 @@
 #include "Editor.h"
 
 #include "EditorPainting.h"
+#include "HostWindowMove.h"
 #include "PageModel.h"
 #include "SweepStopper.h"
 #include "VuruEditorData.h"
+#include "WavLibraryWindow.h"
 #include "plugin/Processor.h"
 #include "presets/FactoryPresets.h"
 #include "theme/ThemeDialog.h"
@@ -45,6 +47,7 @@ Editor::~Editor()
     // Menus and the template form hold on to the theme; they go before it does.
     juce::PopupMenu::dismissAllActiveMenus();
     delete themeDialog.getComponent();
+    wavLibraryWindow.reset();
 
     setLookAndFeel (nullptr);
 }
@@ -55,6 +58,7 @@ void Editor::connectViewActions()
     auto& c = controls;
 
     c.themeButton.onClick = [this] { showThemeMenu(); };
+    c.wavLibraryButton.onClick = [this] { showWavLibrary(); };
 
     for (int k = 0; k < (int) c.pageButtons.size(); ++k)
         c.pageButtons[(size_t) k].onClick = [this, k] { selectPage (k); };
@@ -420,6 +424,25 @@ void Editor::themeDialogFinished (int result)
 
 bool Editor::applyAndSaveTheme (const studio::ThemeColours& choice, bool storeTemplate)
 {
-    // The preset and WAV library windows join this list when the editor owns them.
-    return studio::applyAndSaveTheme (theme, *this, {}, choice, storeTemplate);
+    if (! studio::applyAndSaveTheme (theme, *this, {}, choice, storeTemplate))
+        return false;
+
+    if (wavLibraryWindow != nullptr)
+        wavLibraryWindow->themeChanged();
+
+    return true;
+}
+
+void Editor::showWavLibrary()
+{
+    if (wavLibraryWindow == nullptr)
+        wavLibraryWindow = std::make_unique<WavLibraryWindow> (processor, theme);
+
+    wavLibraryWindow->showCentredOn (*this);
+}
+
+void Editor::mouseDown (const juce::MouseEvent& event)
+{
+    if (HostWindowMove::startsWindowMove (event, { timelineArea, morphFieldArea, waveformArea, spectrumArea }))
+        HostWindowMove::beginMovingHostWindow (*this);
 }

@@ -9,6 +9,7 @@
 #include <array>
 
 class Processor;
+class WavLibraryWindow;
 class SweepStopper;
 
 namespace studio
@@ -75,6 +76,15 @@ public:
         file cannot be written.
     */
     bool applyAndSaveTheme (const studio::ThemeColours& choice, bool storeTemplate);
+
+    /** Opens the "Ombrel Vuru WAV Library" window (made on first use), centred on
+        the editor; it keeps its state while hidden and goes with the editor.
+    */
+    void showWavLibrary();
+    WavLibraryWindow* getWavLibraryWindow() const noexcept { return wavLibraryWindow.get(); }
+
+    /** A left-button press on the background moves the host's window (Windows). */
+    void mouseDown (const juce::MouseEvent&) override;
 
     //==============================================================================
     /** "Save setup" (save = true) or "Load setup": a file chooser, then the file. */
@@ -143,6 +153,7 @@ private:
     int displayedNote = 36;
 
     juce::Component::SafePointer<studio::ThemeDialog> themeDialog;
+    std::unique_ptr<WavLibraryWindow> wavLibraryWindow; // drawn with the theme: declared after it
     ombrel::ChooserSlot chooserSlot;
     std::unique_ptr<SweepStopper> sweepStopper; // listens to controls: declared after them
 

@@ -3,6 +3,7 @@
 // keyboard would reach them.
 
 #include "editor/Editor.h"
+#include "editor/WavLibraryWindow.h"
 #include "plugin/Processor.h"
 #include "theme/ThemeDialog.h"
 #include "theme/ThemeStore.h"
@@ -282,4 +283,36 @@ TEST_F (WindowFixture, ClosingTheEditorWithTheFormOpenDropsTheFormAndSavesNothin
 
     EXPECT_EQ (topModal(), nullptr);
     EXPECT_FALSE (studio::themesFile().exists());
+}
+
+TEST_F (WindowFixture, TheWavLibraryButtonOpensOneWindowThatHidesFollowsTheThemeAndGoesWithTheEditor)
+{
+    EXPECT_EQ (editor->getWavLibraryWindow(), nullptr) << "made on first use only";
+
+    clickThroughPeer (editor->getControls().wavLibraryButton);
+    juce::Component::SafePointer<WavLibraryWindow> window (editor->getWavLibraryWindow());
+    ASSERT_NE (window.getComponent(), nullptr);
+    EXPECT_EQ (window->getName(), "Ombrel Vuru WAV Library");
+    EXPECT_TRUE (window->isOnDesktop());
+    EXPECT_TRUE (window->isShowing());
+
+    window->closeButtonPressed();
+    pump();
+    ASSERT_NE (window.getComponent(), nullptr) << "closing hides, it does not delete";
+    EXPECT_FALSE (window->isVisible());
+
+    clickThroughPeer (editor->getControls().wavLibraryButton);
+    EXPECT_EQ (editor->getWavLibraryWindow(), window.getComponent()) << "the same window comes back";
+    EXPECT_TRUE (window->isShowing());
+
+    const auto& ocean = studio::builtInThemes()[2];
+    ASSERT_TRUE (editor->applyAndSaveTheme (ocean, false));
+    pump();
+    EXPECT_EQ (window->findColour (juce::ResizableWindow::backgroundColourId), ocean.background);
+
+    EXPECT_FALSE (processor.undoManager.canUndo()) << "opening the library is no edit";
+
+    editor.reset();
+    pump();
+    EXPECT_EQ (window.getComponent(), nullptr) << "the window goes with the editor";
 }

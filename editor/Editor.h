@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EditorControls.h"
+#include "EditorDisplays.h"
 #include "engine/WaveSample.h"
 #include "theme/Theme.h"
 
@@ -76,6 +77,9 @@ public:
     const juce::Image& getLogo() const noexcept { return logo; }
     studio::ThemeDialog* getThemeDialog() const noexcept;
 
+    /** The waveform, spectrum, analyser, morph field and timeline. */
+    EditorDisplays& getDisplays() noexcept { return *displays; }
+
     /** The panel areas, as laid out. */
     juce::Rectangle<int> getMorphFieldArea() const noexcept { return morphFieldArea; }
     juce::Rectangle<int> getWaveformArea() const noexcept { return waveformArea; }
@@ -91,6 +95,7 @@ private:
     void syncSourceBoxes();
     void themeDialogFinished (int result);
     int morphLayout() const;
+    DisplayViewState displayViewState() const;
     float parameterValue (const juce::String& id) const;
 
     Processor& processor;
@@ -107,6 +112,7 @@ private:
     int displayedNote = 36;
 
     juce::Component::SafePointer<studio::ThemeDialog> themeDialog;
+    std::unique_ptr<EditorDisplays> displays;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Editor)
 };

@@ -1,0 +1,35 @@
+#include "RealFft.h"
+
+#include <kiss_fftr.h>
+
+#include <cassert>
+#include <cmath>
+
+struct RealFft::Plan
+{
+    kiss_fftr_cfg config = nullptr;
+    std::vector<kiss_fft_cpx> bins;
+
+    ~Plan()
+    {
+        if (config != nullptr)
+            kiss_fftr_free (config);
+    }
+};
+
+RealFft::RealFft (int order) : size (1 << order), plan (std::make_unique<Plan>())
+{
+    assert (order >= 1 && order <= 20);
+    plan->config = kiss_fftr_alloc (size, 0, nullptr, nullptr);
+    plan->bins.resize ((size_t) getNumBins());
+}
+
+RealFft::~RealFft() = default;
+
+void RealFft::magnitudes (const float* input, float* output) noexcept
+{
+    kiss_fftr (plan->config, input, plan->bins.data());
+
+    for (size_t k = 0; k < plan->bins.size(); ++k)
+        output[k] = std::hypot (plan->bins[k].r, plan->bins[k].i);
+}

@@ -108,14 +108,17 @@ build_image_libraries() {
     rm "$deps/versions.new"
 }
 
-# kissfft's real transform, static, float samples (as Debian's libkissfft-float).
+# kissfft's real transform, static, float samples (as Debian's libkissfft-float). Its
+# project sets the install folders only for UNIX targets: without them it would install
+# its headers to /kissfft.
 build_kissfft() {
     local kiss prefix="$deps/install"
     kiss=$(find "$src/kissfft" -mindepth 1 -maxdepth 1 -type d | head -n1)
     [ -n "$kiss" ] || { echo "apt-get source gave no kissfft" >&2; exit 1; }
     cmake -S "$kiss" -B "$deps/build/kissfft" \
         -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_COMPILER_LAUNCHER=ccache \
-        -DCMAKE_INSTALL_PREFIX="$prefix" -DKISSFFT_DATATYPE=float -DKISSFFT_STATIC=ON -DKISSFFT_TEST=OFF \
+        -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_INSTALL_INCLUDEDIR=include -DCMAKE_INSTALL_LIBDIR=lib \
+        -DKISSFFT_DATATYPE=float -DKISSFFT_STATIC=ON -DKISSFFT_TEST=OFF \
         -DKISSFFT_TOOLS=OFF -DKISSFFT_PKGCONFIG=OFF -DKISSFFT_OPENMP=OFF >/dev/null
     cmake --build "$deps/build/kissfft" -j"$jobs" --target install >/dev/null
     paste -sd ';' "$deps/versions.new" >"$deps/kissfft-version"

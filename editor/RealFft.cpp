@@ -30,6 +30,8 @@ void RealFft::magnitudes (const float* input, float* output) noexcept
 {
     kiss_fftr (plan->config, input, plan->bins.data());
 
+    // sqrt of the sum of squares: std::hypot guards against overflow that float
+    // magnitudes of audio never reach, at several times the cost.
     for (size_t k = 0; k < plan->bins.size(); ++k)
-        output[k] = std::hypot (plan->bins[k].r, plan->bins[k].i);
+        output[k] = std::sqrt (plan->bins[k].r * plan->bins[k].r + plan->bins[k].i * plan->bins[k].i);
 }

@@ -51,6 +51,12 @@ DisplayRequest EditorDisplays::makeRequest (const DisplayViewState& view) const 
     return request;
 }
 
+float EditorDisplays::viewDurationMs() const
+{
+    const auto view = viewState();
+    return PlotMaths::viewDurationMs (view.zoomId, makeRequest (view).shownLengthMs);
+}
+
 bool EditorDisplays::tick (bool refreshRequested)
 {
     if (analyser.update (processor.getCaptureBuffer()))

@@ -57,6 +57,11 @@ public:
 
     const LiveAnalyser& getAnalyser() const noexcept { return analyser; }
 
+    /** The time span in ms the waveform shows now: the zoom's limit or the length of
+        what is shown, from the last snapshot (the waveform overlays map time to x with it).
+    */
+    float viewDurationMs() const;
+
     /** What a render of the current snapshot would be asked for. */
     DisplayRequest makeRequest (const DisplayViewState& view) const noexcept;
 

@@ -1,6 +1,7 @@
 #include "EditorTestSupport.h"
 
 #include "editor/EditorPainting.h"
+#include "engine/SourceRender.h"
 
 #include <limits>
 
@@ -169,6 +170,16 @@ TEST_F (DisplayRefresh, ControlsThatAskForARefreshRenderOnce)
     vurutest::choose (c.zoomBox, 5);
     EXPECT_EQ (rendersInOneTick(), 1);
     EXPECT_EQ (displays().getFrame()->viewDurationMs, 5.0f);
+    EXPECT_EQ (displays().viewDurationMs(), 5.0f);
+    vurutest::choose (c.zoomBox, 1);
+    EXPECT_EQ (rendersInOneTick(), 1);
+    // The default mix: four sources, morph 0.25 between A and B, so the longer of the two.
+    const float longer = std::max (ombrel::sourceEnd (processor.model.currentSourceSettings (0)),
+                                   ombrel::sourceEnd (processor.model.currentSourceSettings (1)));
+    EXPECT_EQ (displays().viewDurationMs(), longer);
+    EXPECT_EQ (displays().getFrame()->viewDurationMs, displays().viewDurationMs());
+    vurutest::choose (c.zoomBox, 5);
+    EXPECT_EQ (rendersInOneTick(), 1);
     EXPECT_EQ (rendersInOneTick(), 0);
 
     vurutest::click (c.tiltToggle);

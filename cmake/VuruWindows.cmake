@@ -33,6 +33,17 @@ target_include_directories(vuru_windows_libs SYSTEM INTERFACE
 target_link_libraries(vuru_windows_libs INTERFACE
     "${VURU_PNG_LIBRARY}" "${VURU_JPEG_LIBRARY}" "${VURU_ZLIB_LIBRARY}")
 
+# kissfft's real transform for the editor's spectrum and analyser, built static
+# from Debian's source package by the build script (float samples).
+find_path(VURU_KISSFFT_INCLUDE_DIR kiss_fftr.h PATHS "${VURU_WINDOWS_DEPS}/include/kissfft"
+          NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+find_library(VURU_KISSFFT_LIBRARY NAMES libkissfft-float.a PATHS "${VURU_WINDOWS_DEPS}/lib"
+             NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+add_library(vuru_kissfft INTERFACE)
+target_include_directories(vuru_kissfft SYSTEM INTERFACE "${VURU_KISSFFT_INCLUDE_DIR}")
+target_compile_definitions(vuru_kissfft INTERFACE kiss_fft_scalar=float)
+target_link_libraries(vuru_kissfft INTERFACE "${VURU_KISSFFT_LIBRARY}")
+
 # The plug-in DLL and the host carry their C and C++ runtimes and winpthreads
 # inside: they import only Windows system DLLs.
 add_link_options(-static -static-libgcc -static-libstdc++)

@@ -23,6 +23,9 @@ Editor::Editor (Processor& p) :
     for (auto* control : controls.inAddingOrder())
         addAndMakeVisible (control);
 
+    displays = std::make_unique<EditorDisplays> (p, theme, [this] { return displayViewState(); });
+    displays->addTo (*this);
+
     connectViewActions();
     connectEditActions();
     controls.morphLayoutBox.setSelectedId (morphLayout() + 1, juce::dontSendNotification);
@@ -228,6 +231,7 @@ void Editor::resized()
     spectrumArea = b.spectrumArea;
     morphFieldArea = b.morphFieldArea;
     timelineArea = b.timelineArea;
+    displays->setAreas (morphFieldArea, waveformArea, spectrumArea, timelineArea);
 
     c.tiltToggle.setBounds (b.tiltToggle);
     c.spectrumRangeBox.setBounds (b.spectrumRangeBox);
@@ -299,6 +303,20 @@ void Editor::timerCallback()
 
     for (size_t k = 0; k < controls.auditionButtons.size(); ++k)
         controls.auditionButtons[k].setToggleState ((int) k == previewSelection, juce::dontSendNotification);
+
+    displays->tick (std::exchange (needsRefresh, false));
+}
+
+DisplayViewState Editor::displayViewState() const
+{
+    const auto& c = controls;
+    return { currentPage,
+             editSource,
+             previewSelection,
+             c.zoomBox.getSelectedId(),
+             c.spectrumRangeBox.getSelectedId(),
+             juce::jmax (1, c.gainBandBox.getSelectedId()),
+             c.tiltToggle.getToggleState() };
 }
 
 void Editor::syncSweepControls()

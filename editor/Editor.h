@@ -3,6 +3,7 @@
 #include "DesktopServices.h"
 #include "EditorControls.h"
 #include "HistoryMenu.h"
+#include "EditorDisplays.h"
 #include "engine/WaveSample.h"
 #include "theme/Theme.h"
 
@@ -115,6 +116,9 @@ public:
     const juce::Image& getLogo() const noexcept { return logo; }
     studio::ThemeDialog* getThemeDialog() const noexcept;
 
+    /** The waveform, spectrum, analyser, morph field and timeline. */
+    EditorDisplays& getDisplays() noexcept { return *displays; }
+
     /** The panel areas, as laid out. */
     juce::Rectangle<int> getMorphFieldArea() const noexcept { return morphFieldArea; }
     juce::Rectangle<int> getWaveformArea() const noexcept { return waveformArea; }
@@ -137,6 +141,7 @@ private:
     void syncSourceBoxes();
     void themeDialogFinished (int result);
     int morphLayout() const;
+    DisplayViewState displayViewState() const;
     float parameterValue (const juce::String& id) const;
 
     Processor& processor;
@@ -156,6 +161,7 @@ private:
     std::unique_ptr<WavLibraryWindow> wavLibraryWindow; // drawn with the theme: declared after it
     ombrel::ChooserSlot chooserSlot;
     std::unique_ptr<SweepStopper> sweepStopper; // listens to controls: declared after them
+    std::unique_ptr<EditorDisplays> displays;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Editor)
 };

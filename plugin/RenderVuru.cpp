@@ -59,7 +59,11 @@ juce::AudioBuffer<float> renderVuru (const KickModel& model, int target, int pre
             lengthMs = std::max (lengthMs, lengthForMorph (globals[gp::lowMorph]));
     }
 
-    int numSamples = std::max (1, (int) std::ceil (lengthMs * 48.0f));
+    // A host can send NaN or a value outside the range: the sample count stays defined
+    // (one sample for a length that is not a number, at most a minute).
+    constexpr float longestSamples = 60.0f * offlineSampleRate;
+    const float wanted = std::ceil (lengthMs * 48.0f);
+    int numSamples = wanted >= 1.0f ? (int) std::min (wanted, longestSamples) : 1;
 
     if (maxSamples > 0 && maxSamples < numSamples)
         numSamples = maxSamples;

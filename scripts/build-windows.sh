@@ -6,8 +6,9 @@
 #   build-win/bin/vuru-host.exe
 #
 # It installs the MinGW-w64 toolchain and Wine with apt, and builds static Windows
-# libpng and libjpeg-turbo from Debian's source packages into build-win/deps (once;
-# delete that folder to rebuild them). Extra arguments go to `cmake --build`.
+# libpng and libjpeg-turbo (and kissfft, for the editor's spectrum) from Debian's source
+# packages into build-win/deps (once; delete that folder to rebuild them). Extra
+# arguments go to `cmake --build`.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -29,7 +30,10 @@ scripts/install-deps.sh --windows
 # --- libpng and libjpeg-turbo: Debian's sources, built as static MinGW libraries ---
 build_image_libraries() {
     local apt="$deps/apt" src="$deps/src" prefix="$deps/install"
-    rm -rf "$apt" "$src" "$deps/build" "$prefix"
+    if [ -z "${build_image_libraries_keep:-}" ]; then
+        rm -rf "$apt" "$src" "$deps/build" "$prefix"
+        rm -f "$deps/kissfft-version"
+    fi
     mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial" "$apt/sources.list.d" "$src"
 
     # A private apt set-up with source entries for the machine's own Debian
@@ -71,6 +75,11 @@ build_image_libraries() {
         return 1
     }
     rm -f "$deps/versions.new"
+    if [ "${1:-}" = kissfft ]; then
+        fetch_source kissfft
+        build_kissfft
+        return
+    fi
     fetch_source libpng1.6
     fetch_source libjpeg-turbo
 
@@ -99,11 +108,35 @@ build_image_libraries() {
     rm "$deps/versions.new"
 }
 
+# kissfft's real transform, static, float samples (as Debian's libkissfft-float). Its
+# project sets the install folders only for UNIX targets: without them it would install
+# its headers to /kissfft.
+build_kissfft() {
+    local kiss prefix="$deps/install"
+    kiss=$(find "$src/kissfft" -mindepth 1 -maxdepth 1 -type d | head -n1)
+    [ -n "$kiss" ] || { echo "apt-get source gave no kissfft" >&2; exit 1; }
+    cmake -S "$kiss" -B "$deps/build/kissfft" \
+        -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_COMPILER_LAUNCHER=ccache \
+        -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_INSTALL_INCLUDEDIR=include -DCMAKE_INSTALL_LIBDIR=lib \
+        -DKISSFFT_DATATYPE=float -DKISSFFT_STATIC=ON -DKISSFFT_TEST=OFF \
+        -DKISSFFT_TOOLS=OFF -DKISSFFT_PKGCONFIG=OFF -DKISSFFT_OPENMP=OFF >/dev/null
+    cmake --build "$deps/build/kissfft" -j"$jobs" --target install >/dev/null
+    paste -sd ';' "$deps/versions.new" >"$deps/kissfft-version"
+    rm "$deps/versions.new"
+}
+
 if [ ! -f "$deps/versions" ]; then
     phase "building libpng and libjpeg-turbo for Windows"
     build_image_libraries
 fi
 phase "image libraries: $(cat "$deps/versions")"
+
+if [ ! -f "$deps/kissfft-version" ]; then
+    phase "building kissfft for Windows"
+    # Keeps the image libraries: only kissfft's source and build are added.
+    (build_image_libraries_keep=1 build_image_libraries kissfft)
+fi
+phase "kissfft: $(cat "$deps/kissfft-version")"
 
 # --- The plug-in and the host ---
 cmake -S . -B "$out" \

@@ -86,7 +86,7 @@ TEST_F (EditorFixture, EveryPageDrawsItsHeaderPanelsAndTabInEveryTheme)
                                    editor->getTimelineArea() })
                 {
                     EXPECT_TRUE (pixelIs (image, area.getX() + 20, area.getBottom() - 12, theme.mix (0.025f), "panel field"));
-                    EXPECT_TRUE (pixelIs (image, area.getCentreX(), area.getBottom() - 12, theme.mix (0.025f), "panel field"));
+                    EXPECT_TRUE (pixelIs (image, area.getX() + 6, area.getY() + 4, theme.mix (0.025f), "panel field, top left"));
                     EXPECT_TRUE (pixelIs (image, area.getX(), area.getCentreY(), theme.mix (0.26f), "panel left edge"));
                     EXPECT_TRUE (pixelIs (image, area.getRight() - 1, area.getCentreY(), theme.mix (0.26f), "panel right edge"));
                     EXPECT_TRUE (

@@ -1,0 +1,191 @@
+// Cost of the editor's displays: the spectrum's transform (kissfft's real
+// transform against the framework's own, in the same run), the refresh after a
+// parameter change, an idle tick, and opening the editor up to its first frame.
+
+#include "editor/DisplayRenderer.h"
+#include "editor/Editor.h"
+#include "editor/RealFft.h"
+#include "plugin/Processor.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <benchmark/benchmark.h>
+
+#include <random>
+
+namespace
+{
+/** The editor needs the framework's GUI side (message manager, fonts); made once. */
+void needGui()
+{
+    static juce::ScopedJuceInitialiser_GUI gui;
+}
+
+std::vector<float> defaultKickPadded()
+{
+    Processor processor;
+    const auto buffer = processor.renderVuru (0, -1, 0, 36);
+    std::vector<float> x ((size_t) PlotMaths::spectrumSize, 0.0f);
+    std::copy_n (buffer.getReadPointer (0), std::min (buffer.getNumSamples(), PlotMaths::spectrumSize), x.begin());
+    return x;
+}
+
+void BM_SpectrumTransform_kissfft (benchmark::State& state)
+{
+    const auto input = defaultKickPadded();
+    RealFft fft (PlotMaths::spectrumOrder);
+    std::vector<float> magnitudes ((size_t) fft.getNumBins());
+
+    for (auto _ : state)
+    {
+        fft.magnitudes (input.data(), magnitudes.data());
+        benchmark::DoNotOptimize (magnitudes.data());
+    }
+}
+BENCHMARK (BM_SpectrumTransform_kissfft)->Unit (benchmark::kMillisecond);
+
+void BM_SpectrumTransform_framework (benchmark::State& state)
+{
+    const auto input = defaultKickPadded();
+    juce::dsp::FFT fft (PlotMaths::spectrumOrder);
+    std::vector<float> work ((size_t) PlotMaths::spectrumSize * 2);
+
+    for (auto _ : state)
+    {
+        std::copy (input.begin(), input.end(), work.begin());
+        std::fill (work.begin() + PlotMaths::spectrumSize, work.end(), 0.0f);
+        fft.performFrequencyOnlyForwardTransform (work.data(), true);
+        benchmark::DoNotOptimize (work.data());
+    }
+}
+BENCHMARK (BM_SpectrumTransform_framework)->Unit (benchmark::kMillisecond);
+
+/** The parts of a refresh on their own: the offline render of the default mix … */
+void BM_RenderDefaultMix (benchmark::State& state)
+{
+    Processor processor;
+
+    for (auto _ : state)
+        benchmark::DoNotOptimize (processor.renderVuru (0, -1, 0, 36));
+}
+BENCHMARK (BM_RenderDefaultMix)->Unit (benchmark::kMillisecond);
+
+/** … and its curves: the window, the transform, 576 + 360 points. */
+void BM_CurvesOfDefaultMix (benchmark::State& state)
+{
+    Processor processor;
+    const auto buffer = processor.renderVuru (0, -1, 0, 36);
+    DisplayRenderer renderer;
+    DisplayRequest request;
+    request.spectrumRangeId = 1;
+    request.shownLengthMs = (float) buffer.getNumSamples() / 48.0f;
+    DisplayFrame frame;
+
+    for (auto _ : state)
+    {
+        renderer.compute (buffer.getReadPointer (0), buffer.getNumSamples(), request, frame);
+        benchmark::DoNotOptimize (frame.spectrum.data());
+    }
+}
+BENCHMARK (BM_CurvesOfDefaultMix)->Unit (benchmark::kMillisecond);
+
+/** A refresh after a parameter changed, up to the finished frame: the tick's
+    snapshot, then the worker's render, transform and points.
+*/
+void BM_RefreshAfterParameterChange (benchmark::State& state)
+{
+    needGui();
+    Processor processor;
+    Editor editor (processor);
+    editor.stopTimer();
+    editor.timerCallback();
+    editor.getDisplays().waitForRender();
+    auto* output = processor.parameters.getParameter (ombrel::ParameterIds::global (ombrel::gp::output));
+    int renders = 0;
+    editor.getDisplays().onRendered = [&renders] (const DisplayFrame&) { ++renders; };
+    bool flip = false;
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        output->setValueNotifyingHost ((flip = ! flip) ? 0.4f : 0.6f);
+        state.ResumeTiming();
+        editor.timerCallback();
+        editor.getDisplays().waitForRender();
+    }
+
+    if (renders != (int) state.iterations())
+        state.SkipWithError ("a tick did not render");
+}
+BENCHMARK (BM_RefreshAfterParameterChange)->Unit (benchmark::kMillisecond);
+
+/** What the message thread pays for a tick after a parameter change: the render
+    itself runs on the worker (waited for outside the timing).
+*/
+void BM_TickAfterParameterChange (benchmark::State& state)
+{
+    needGui();
+    Processor processor;
+    Editor editor (processor);
+    editor.stopTimer();
+    editor.timerCallback();
+    editor.getDisplays().waitForRender();
+    auto* output = processor.parameters.getParameter (ombrel::ParameterIds::global (ombrel::gp::output));
+    bool flip = false;
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        output->setValueNotifyingHost ((flip = ! flip) ? 0.4f : 0.6f);
+        state.ResumeTiming();
+        editor.timerCallback();
+        state.PauseTiming();
+        editor.getDisplays().waitForRender();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK (BM_TickAfterParameterChange)->Unit (benchmark::kMicrosecond);
+
+/** A timer tick with nothing changed and the analyser quiet. */
+void BM_IdleTick (benchmark::State& state)
+{
+    needGui();
+    Processor processor;
+    Editor editor (processor);
+    editor.stopTimer();
+    editor.timerCallback();
+    editor.getDisplays().waitForRender();
+
+    for (int i = 0; i < 30; ++i) // let the bars settle
+        editor.timerCallback();
+
+    int renders = 0;
+    editor.getDisplays().onRendered = [&renders] (const DisplayFrame&) { ++renders; };
+
+    for (auto _ : state)
+        editor.timerCallback();
+
+    if (renders != 0)
+        state.SkipWithError ("an idle tick rendered");
+}
+BENCHMARK (BM_IdleTick)->Unit (benchmark::kMicrosecond);
+
+/** Opening the editor: construction, the first tick (its first render) and the
+    first full paint into an image of the window's size.
+*/
+void BM_OpenEditorToFirstFrame (benchmark::State& state)
+{
+    needGui();
+    Processor processor;
+
+    for (auto _ : state)
+    {
+        Editor editor (processor);
+        editor.timerCallback();
+        editor.getDisplays().waitForRender();
+        auto image = editor.createComponentSnapshot (editor.getLocalBounds());
+        benchmark::DoNotOptimize (image.getWidth());
+    }
+}
+BENCHMARK (BM_OpenEditorToFirstFrame)->Unit (benchmark::kMillisecond);
+} // namespace

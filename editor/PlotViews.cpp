@@ -1,0 +1,179 @@
+#include "PlotViews.h"
+
+#include "EditorDisplays.h"
+#include "EditorLayout.h"
+#include "plugin/Processor.h"
+
+#include <algorithm>
+
+namespace
+{
+juce::Font labelFont()
+{
+    return { juce::Font::getDefaultMonospacedFontName(), 10.0f, juce::Font::plain };
+}
+
+/** Five horizontal grid lines across the plot. */
+void drawRows (juce::Graphics& g, const studio::ThemeColours& colours, juce::Rectangle<int> plot)
+{
+    g.setColour (colours.mix (0.14f));
+
+    for (int k = 0; k <= 4; ++k)
+        g.drawHorizontalLine (plot.getY() + k * plot.getHeight() / 4, (float) plot.getX(), (float) plot.getRight());
+}
+
+/** A vertical grid line at a fraction of the width with its label below the plot. */
+void drawColumn (juce::Graphics& g, const studio::ThemeColours& colours, juce::Rectangle<int> plot, float fraction,
+                 const juce::String& label)
+{
+    const int x = plot.getX() + juce::roundToInt ((float) plot.getWidth() * fraction);
+    g.setColour (colours.mix (0.14f));
+    g.drawVerticalLine (x, (float) plot.getY(), (float) plot.getBottom());
+
+    const int labelX = std::max (plot.getX(), std::min (x - 23, plot.getRight() - 46));
+    g.setColour (colours.mix (0.67f));
+    g.setFont (labelFont());
+    g.drawText (label, juce::Rectangle<int> (labelX, plot.getBottom() + 1, 46, 14), juce::Justification::centred, false);
+}
+
+template <size_t n>
+juce::Path curvePath (juce::Rectangle<int> plot, const std::array<float, n>& points)
+{
+    juce::Path path;
+
+    for (int i = 0; i < (int) n; ++i)
+    {
+        const auto p = PlotMaths::curvePoint (plot, i, (int) n, points[(size_t) i]);
+
+        if (i == 0)
+            path.startNewSubPath (p);
+        else
+            path.lineTo (p);
+    }
+
+    return path;
+}
+} // namespace
+
+//==============================================================================
+WaveformView::WaveformView (EditorDisplays& o) : owner (o)
+{
+    setOpaque (false);
+}
+
+void WaveformView::paint (juce::Graphics& g)
+{
+    const auto& frame = owner.getFrame();
+
+    if (frame == nullptr)
+        return;
+
+    const auto& colours = owner.getColours();
+    const auto plot = PlotMaths::plotArea (getLocalBounds());
+    drawRows (g, colours, plot);
+
+    for (float fraction : { 0.0f, 0.25f, 0.5f, 0.75f, 1.0f })
+        drawColumn (g, colours, plot, fraction, juce::String (juce::roundToInt (frame->viewDurationMs * fraction)) + " ms");
+
+    g.setColour (colours.contrast());
+    g.strokePath (curvePath (plot, frame->waveform), juce::PathStrokeType (1.35f));
+}
+
+void WaveformView::mouseDown (const juce::MouseEvent& e)
+{
+    owner.getProcessor().model.beginNamedEdit ("Edit graph");
+
+    if (onGraphPress)
+        onGraphPress (e);
+}
+
+void WaveformView::mouseDrag (const juce::MouseEvent& e)
+{
+    if (onGraphDrag)
+        onGraphDrag (e);
+}
+
+void WaveformView::mouseUp (const juce::MouseEvent& e)
+{
+    if (onGraphRelease)
+        onGraphRelease (e);
+}
+
+//==============================================================================
+SpectrumView::SpectrumView (EditorDisplays& o) : owner (o)
+{
+    setOpaque (false);
+}
+
+void SpectrumView::paint (juce::Graphics& g)
+{
+    const auto& frame = owner.getFrame();
+
+    if (frame == nullptr)
+        return;
+
+    const auto& colours = owner.getColours();
+    const auto plot = PlotMaths::plotArea (getLocalBounds());
+    drawRows (g, colours, plot);
+
+    for (int f : { 50, 100, 250, 500, 1000, 5000, 10000 })
+        drawColumn (g, colours, plot, PlotMaths::frequencyFraction ((float) f), PlotMaths::frequencyLabel (f));
+
+    const auto curve = curvePath (plot, frame->spectrum);
+    auto fill = curve;
+    fill.lineTo ((float) plot.getRight(), (float) plot.getBottom());
+    fill.lineTo ((float) plot.getX(), (float) plot.getBottom());
+    fill.closeSubPath();
+
+    g.setGradientFill (juce::ColourGradient::vertical (colours.secondary.withAlpha (0.35f), (float) plot.getY(),
+                                                       colours.secondary.withAlpha (0.04f), (float) plot.getBottom()));
+    g.fillPath (fill);
+    g.setColour (colours.secondary);
+    g.strokePath (curve, juce::PathStrokeType (1.35f));
+
+    g.setColour (colours.accent.withAlpha (0.72f));
+    const auto& levels = owner.getAnalyser().getLevels();
+
+    for (int j = 0; j < PlotMaths::numBands; ++j)
+        if (const auto bar = PlotMaths::barArea (plot, j, levels[(size_t) j]); ! bar.isEmpty())
+            g.fillRect (bar);
+}
+
+void SpectrumView::mouseDown (const juce::MouseEvent& e)
+{
+    owner.getProcessor().model.beginNamedEdit ("Edit graph");
+    applyDrag (e.getPosition());
+}
+
+void SpectrumView::mouseDrag (const juce::MouseEvent& e)
+{
+    applyDrag (e.getPosition());
+}
+
+void SpectrumView::applyDrag (juce::Point<int> position)
+{
+    const auto view = owner.getViewState();
+
+    if (view.page != EditorLayout::filterPage && view.page != EditorLayout::eqPage)
+        return;
+
+    const auto plot = PlotMaths::plotArea (getLocalBounds());
+    const float u =
+        plot.getWidth() > 0 ? juce::jlimit (0.0f, 1.0f, (float) (position.x - plot.getX()) / (float) plot.getWidth()) : 0.0f;
+    const float v = plot.getHeight() > 0
+                        ? juce::jlimit (0.0f, 1.0f, (float) (plot.getBottom() - position.y) / (float) plot.getHeight())
+                        : 0.0f;
+    const float f = PlotMaths::lowestHz * std::pow (PlotMaths::frequencySpan, u);
+    auto& model = owner.getProcessor().model;
+    using ombrel::ParameterIds::source;
+
+    if (view.page == EditorLayout::filterPage)
+    {
+        model.setParameterValue (source (view.editSource, ombrel::sp::lowPass), juce::jlimit (120.0f, 18000.0f, f));
+    }
+    else
+    {
+        model.setParameterValue (source (view.editSource, ombrel::sp::eqFrequency), juce::jlimit (35.0f, 6000.0f, f));
+        model.setParameterValue (source (view.editSource, ombrel::sp::eqGain), 36.0f * v - 18.0f);
+    }
+}

@@ -1,0 +1,128 @@
+// The displays in a real window: presses, drags and the wheel reach the morph field
+// and the timeline through the window's peer, and the controls that sit on those
+// panels still get their own clicks.
+
+#include "editor/Editor.h"
+#include "plugin/Processor.h"
+#include "theme/ThemeStore.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+void pump (int milliseconds = 60)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+
+struct DisplayWindow : testing::Test
+{
+    Processor processor;
+    std::unique_ptr<Editor> editor;
+    juce::int64 time = juce::Time::currentTimeMillis();
+
+    void SetUp() override
+    {
+        studio::themesFile().deleteFile();
+        editor = std::make_unique<Editor> (processor);
+        editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+        editor->setVisible (true);
+        pump (200);
+        processor.parameters.copyState();
+        processor.undoManager.clearUndoHistory();
+    }
+
+    void TearDown() override
+    {
+        editor.reset();
+        pump (100);
+        studio::themesFile().deleteFile();
+    }
+
+    juce::ComponentPeer& peer() { return *editor->getPeer(); }
+
+    void mouse (juce::Point<int> p, juce::ModifierKeys mods)
+    {
+        time += 40;
+        peer().handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, p.toFloat(), mods,
+                                 juce::MouseInputSource::defaultPressure, 0.0f, time);
+        pump (10);
+    }
+
+    /** Press at `from`, move with the button held to `to`, release there. */
+    void dragThroughPeer (juce::Point<int> from, juce::Point<int> to)
+    {
+        const juce::ModifierKeys left (juce::ModifierKeys::leftButtonModifier);
+        mouse (from, {});
+        mouse (from, left);
+        mouse ((from + to) / 2, left);
+        mouse (to, left);
+        mouse (to, {});
+        time += 1000; // the next press is no double-click
+    }
+
+    float value (const juce::String& id) { return processor.model.getParameterValue (id); }
+
+    juce::String lastStep()
+    {
+        processor.parameters.copyState();
+        processor.undoManager.beginNewTransaction();
+        return processor.undoManager.getUndoDescription();
+    }
+};
+} // namespace
+
+TEST_F (DisplayWindow, MorphFieldAndTimelineTakeTheMouseThroughTheWindow)
+{
+    ASSERT_NE (editor->getPeer(), nullptr);
+    const auto field = editor->getMorphFieldArea();
+    const auto morph = ombrel::ParameterIds::global (ombrel::gp::morph);
+
+    // A drag in the morph field ends where the mouse was let go.
+    dragThroughPeer (field.getPosition() + juce::Point<int> (30, 40), field.getPosition() + juce::Point<int> (200, 40));
+    EXPECT_NEAR (value (morph), 200.0f / (float) field.getWidth(), 0.0011f);
+    EXPECT_EQ (lastStep(), "Edit graph");
+
+    // Marker C dragged left stops just after B.
+    const auto timeline = editor->getTimelineArea();
+    const auto axis = Timeline::axisFor (timeline.getWidth());
+    const auto arrivals = processor.model.computeArrivals();
+    const juce::Point<int> c (timeline.getX() + juce::roundToInt (axis.x + arrivals[2] * axis.width), timeline.getY() + 45);
+    dragThroughPeer (c, { timeline.getX() + 30, c.y });
+    EXPECT_NEAR (value (ombrel::ParameterIds::sweepPoint (2)), arrivals[1] + 0.01f, 0.0011f);
+    EXPECT_EQ (lastStep(), "Move sweep point C");
+}
+
+TEST_F (DisplayWindow, TheWheelStepsTheClickLevelOnTheClickPage)
+{
+    auto& tab = editor->getControls().pageButtons[EditorLayout::clickPage];
+    const auto centre = tab.getBounds().getCentre();
+    mouse (centre, juce::ModifierKeys::leftButtonModifier);
+    mouse (centre, {});
+    pump (150);
+    ASSERT_EQ (editor->getCurrentPage(), (int) EditorLayout::clickPage);
+
+    const auto level = ombrel::ParameterIds::source (0, ombrel::sp::clickLevel);
+    const float before = value (level);
+    juce::MouseWheelDetails wheel{};
+    wheel.deltaY = 1.0f;
+    time += 1000;
+    peer().handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse, editor->getMorphFieldArea().getCentre().toFloat(),
+                             time, wheel);
+    pump (20);
+    EXPECT_NEAR (value (level), juce::jmin (1.0f, before + 0.15f), 0.0011f);
+    EXPECT_EQ (lastStep(), "Click level");
+}
+
+TEST_F (DisplayWindow, TogglesOnTheTimelineStillTakeTheirClicks)
+{
+    auto& loop = editor->getControls().loopToggle;
+    const bool was = loop.getToggleState();
+    const auto centre = loop.getBounds().getCentre();
+    ASSERT_TRUE (editor->getTimelineArea().contains (centre));
+
+    mouse (centre, juce::ModifierKeys::leftButtonModifier);
+    mouse (centre, {});
+    pump (150);
+    EXPECT_NE (loop.getToggleState(), was);
+}

@@ -592,3 +592,21 @@ TEST_F (PresetBrowserFixture, PictureWithFavouritesAndASearch)
     ASSERT_TRUE (out.openedOk());
     ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
 }
+
+TEST_F (PresetBrowserFixture, TheWindowFollowsATheme)
+{
+    PresetBrowserWindow window (processor, theme);
+    EXPECT_EQ (window.getName(), "Ombrel Vuru Presets");
+    EXPECT_FALSE (window.isOnDesktop()) << "on the desktop only when first shown";
+    EXPECT_EQ (window.getBackgroundColour(), studio::builtInThemes()[0].background);
+    EXPECT_EQ (&window.getBrowser().getLookAndFeel(), &theme);
+
+    theme.applyColours (studio::builtInThemes()[2]);
+    window.themeChanged();
+    pumpMessages();
+
+    EXPECT_EQ (window.getBackgroundColour(), studio::builtInThemes()[2].background);
+    const auto image = window.getBrowser().createComponentSnapshot ({ 0, 0, 20, 20 });
+    EXPECT_EQ (image.getPixelAt (4, 4), studio::builtInThemes()[2].mix (0.07f)) << "browser fill in the new colours";
+    EXPECT_NE (studio::builtInThemes()[2].mix (0.07f), studio::builtInThemes()[0].mix (0.07f));
+}

@@ -610,3 +610,20 @@ TEST_F (PresetBrowserFixture, TheWindowFollowsATheme)
     EXPECT_EQ (image.getPixelAt (4, 4), studio::builtInThemes()[2].mix (0.07f)) << "browser fill in the new colours";
     EXPECT_NE (studio::builtInThemes()[2].mix (0.07f), studio::builtInThemes()[0].mix (0.07f));
 }
+
+TEST_F (PresetBrowserFixture, ShowingWithoutAScreenCentresOnTheComponent)
+{
+    // The editor's "Browse presets" click in a test without a display.
+    juce::Component editorStandIn;
+    editorStandIn.setBounds (100, 50, 920, 722);
+    PresetBrowserWindow window (processor, theme);
+    window.showCentredOn (editorStandIn);
+    pumpMessages();
+
+    EXPECT_TRUE (window.isVisible());
+    EXPECT_EQ (window.getBounds().getCentre(), editorStandIn.getBounds().getCentre());
+    window.closeButtonPressed();
+    EXPECT_FALSE (window.isVisible());
+    window.showCentredOn (editorStandIn);
+    EXPECT_TRUE (window.isVisible());
+}

@@ -259,6 +259,15 @@ void PresetBrowser::selectedRowsChanged (int)
     updateButtons();
 }
 
+juce::String PresetBrowser::getNameForRow (int row)
+{
+    // What a screen reader announces for the row.
+    const int preset = presetForRow (row);
+    return isPreset (preset)
+               ? juce::String (ombrel::factoryPresets[(size_t) preset].name) + ", " + PresetListModel::rowDetail (preset)
+               : juce::String();
+}
+
 void PresetBrowser::paint (juce::Graphics& g)
 {
     const auto& colours = studio::themeColoursOf (getLookAndFeel());

@@ -98,6 +98,7 @@ public:
     juce::Component* refreshComponentForRow (int row, bool isRowSelected, juce::Component* existing) override;
     void listBoxItemDoubleClicked (int row, const juce::MouseEvent&) override;
     void selectedRowsChanged (int lastRowSelected) override;
+    juce::String getNameForRow (int row) override;
 
     void paint (juce::Graphics&) override;
     void resized() override;

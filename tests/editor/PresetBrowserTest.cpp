@@ -159,6 +159,10 @@ TEST_F (PresetBrowserFixture, StartsWithAllKicksByNameAndTheFirstSelected)
     EXPECT_EQ (listedNames()[15], "Warehouse");
     EXPECT_EQ (selectedName(), "Blue Room");
     expectBottomButtonsEnabled (true);
+
+    EXPECT_EQ (b.getNameForRow (0), "Blue Room, Soft  |  A1  |  390 ms");
+    EXPECT_EQ (b.getNameForRow (16), "");
+    EXPECT_EQ (b.getNameForRow (-1), "");
 }
 
 TEST_F (PresetBrowserFixture, SearchSortAndFavouritesKeepOrMoveTheSelection)

@@ -9,6 +9,8 @@ struct KickPlayerProbe
 {
     static const ombrel::VuruVoice& voice (const Processor& p, int index) { return p.player.voices[(size_t) index]; }
     static uint64_t nextVoice (const Processor& p) { return p.player.nextVoice; }
+    /** The audition request the next block takes, −1 for none. */
+    static int pendingPreview (const Processor& p) { return p.player.previewRequest.load(); }
 };
 
 namespace vurutest

@@ -3,6 +3,7 @@
 #include "EditorPainting.h"
 #include "HostWindowMove.h"
 #include "PageModel.h"
+#include "PresetBrowserWindow.h"
 #include "SweepStopper.h"
 #include "VuruEditorData.h"
 #include "WavLibraryWindow.h"
@@ -51,6 +52,7 @@ Editor::~Editor()
     juce::PopupMenu::dismissAllActiveMenus();
     delete themeDialog.getComponent();
     wavLibraryWindow.reset();
+    presetBrowserWindow.reset();
 
     setLookAndFeel (nullptr);
 }
@@ -62,6 +64,7 @@ void Editor::connectViewActions()
 
     c.themeButton.onClick = [this] { showThemeMenu(); };
     c.wavLibraryButton.onClick = [this] { showWavLibrary(); };
+    c.browsePresetsButton.onClick = [this] { showPresetBrowser(); };
 
     for (int k = 0; k < (int) c.pageButtons.size(); ++k)
         c.pageButtons[(size_t) k].onClick = [this, k] { selectPage (k); };
@@ -448,6 +451,9 @@ bool Editor::applyAndSaveTheme (const studio::ThemeColours& choice, bool storeTe
     if (wavLibraryWindow != nullptr)
         wavLibraryWindow->themeChanged();
 
+    if (presetBrowserWindow != nullptr)
+        presetBrowserWindow->themeChanged();
+
     return true;
 }
 
@@ -457,6 +463,14 @@ void Editor::showWavLibrary()
         wavLibraryWindow = std::make_unique<WavLibraryWindow> (processor, theme);
 
     wavLibraryWindow->showCentredOn (*this);
+}
+
+void Editor::showPresetBrowser()
+{
+    if (presetBrowserWindow == nullptr)
+        presetBrowserWindow = std::make_unique<PresetBrowserWindow> (processor, theme);
+
+    presetBrowserWindow->showCentredOn (*this);
 }
 
 void Editor::mouseDown (const juce::MouseEvent& event)

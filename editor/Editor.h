@@ -2,8 +2,8 @@
 
 #include "DesktopServices.h"
 #include "EditorControls.h"
-#include "HistoryMenu.h"
 #include "EditorDisplays.h"
+#include "HistoryMenu.h"
 #include "engine/WaveSample.h"
 #include "theme/Theme.h"
 
@@ -11,6 +11,7 @@
 
 class Processor;
 class WavLibraryWindow;
+class PresetBrowserWindow;
 class SweepStopper;
 
 namespace studio
@@ -83,6 +84,10 @@ public:
     */
     void showWavLibrary();
     WavLibraryWindow* getWavLibraryWindow() const noexcept { return wavLibraryWindow.get(); }
+
+    /** Opens the "Ombrel Vuru Presets" window, the same way. */
+    void showPresetBrowser();
+    PresetBrowserWindow* getPresetBrowserWindow() const noexcept { return presetBrowserWindow.get(); }
 
     /** A left-button press on the background moves the host's window (Windows). */
     void mouseDown (const juce::MouseEvent&) override;
@@ -159,6 +164,7 @@ private:
 
     juce::Component::SafePointer<studio::ThemeDialog> themeDialog;
     std::unique_ptr<WavLibraryWindow> wavLibraryWindow; // drawn with the theme: declared after it
+    std::unique_ptr<PresetBrowserWindow> presetBrowserWindow;
     ombrel::ChooserSlot chooserSlot;
     std::unique_ptr<SweepStopper> sweepStopper; // listens to controls: declared after them
     std::unique_ptr<EditorDisplays> displays;

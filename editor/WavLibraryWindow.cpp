@@ -41,7 +41,13 @@ void WavLibraryWindow::showCentredOn (juce::Component& centreAround)
     if (! isOnDesktop())
         addToDesktop();
 
-    centreAroundComponent (&centreAround, getWidth(), getHeight());
+    // The framework's centring keeps the window on the component's screen; without
+    // any screen (no display, as in headless tests) it would dereference a null display.
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr)
+        centreAroundComponent (&centreAround, getWidth(), getHeight());
+    else
+        setCentrePosition (centreAround.localPointToGlobal (centreAround.getLocalBounds().getCentre()));
+
     setVisible (true);
     toFront (true);
     searchWantsFocus = true;

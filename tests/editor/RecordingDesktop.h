@@ -4,31 +4,45 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <gtest/gtest.h>
+
 #include <vector>
 
 namespace vurutest
 {
-/** Desktop services that record what the editor asks for: choosers wait for the
-    test to answer them, warnings and drags are only written down.
+/** Desktop services that record what the editor and its windows ask for:
+    choosers wait for the test to answer them, warnings, drags and folders shown
+    are only written down. The one stand-in for every editor test (a second class
+    of this name in another test file would break the one-definition rule).
 */
 struct RecordingDesktop : ombrel::DesktopServices
 {
+    struct Chooser
+    {
+        ombrel::ChooserRequest request;
+        juce::Component* owner = nullptr;
+        std::function<void (const juce::File&)> onChosen;
+    };
+
     struct Warning
     {
         juce::String title, message;
     };
 
     std::vector<ombrel::ChooserRequest> requests;
+    std::vector<Chooser> choosers;
     std::function<void (const juce::File&)> pendingChoice;
     std::vector<Warning> warnings;
     std::vector<juce::File> drags;
     std::vector<juce::Component*> dragSources;
+    juce::Array<juce::File> revealed;
     bool dragSucceeds = true;
 
-    void chooseFile (ombrel::ChooserSlot&, juce::Component&, const ombrel::ChooserRequest& request,
+    void chooseFile (ombrel::ChooserSlot&, juce::Component& owner, const ombrel::ChooserRequest& request,
                      std::function<void (const juce::File&)> onChosen) override
     {
         requests.push_back (request);
+        choosers.push_back ({ request, &owner, onChosen });
         pendingChoice = std::move (onChosen);
     }
 
@@ -43,6 +57,8 @@ struct RecordingDesktop : ombrel::DesktopServices
         dragSources.push_back (&source);
         return dragSucceeds;
     }
+
+    void revealFolder (const juce::File& folder) override { revealed.add (folder); }
 
     /** Answers the open chooser (a default File is a cancel). */
     void answer (const juce::File& file)

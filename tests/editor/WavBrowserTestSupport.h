@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RecordingDesktop.h"
 #include "editor/DesktopServices.h"
 #include "editor/WavBrowser.h"
 
@@ -55,37 +56,4 @@ struct ScriptedLibrary
     }
 };
 
-/** Records what reaches the desktop; the test answers choosers itself. */
-struct RecordingDesktop : ombrel::DesktopServices
-{
-    struct Chooser
-    {
-        ombrel::ChooserRequest request;
-        juce::Component* owner = nullptr;
-        std::function<void (const juce::File&)> onChosen;
-    };
-
-    struct Warning
-    {
-        juce::String title, message;
-    };
-
-    void chooseFile (ombrel::ChooserSlot&, juce::Component& owner, const ombrel::ChooserRequest& request,
-                     std::function<void (const juce::File&)> onChosen) override
-    {
-        choosers.push_back ({ request, &owner, std::move (onChosen) });
-    }
-
-    void showWarning (juce::Component*, const juce::String& title, const juce::String& message) override
-    {
-        warnings.push_back ({ title, message });
-    }
-
-    bool dragFileOut (juce::Component&, const juce::File&) override { return false; }
-    void revealFolder (const juce::File& folder) override { revealed.add (folder); }
-
-    std::vector<Chooser> choosers;
-    std::vector<Warning> warnings;
-    juce::Array<juce::File> revealed;
-};
 } // namespace vurutest

@@ -3,6 +3,7 @@
 // keyboard would reach them.
 
 #include "editor/Editor.h"
+#include "editor/PresetBrowserWindow.h"
 #include "editor/WavLibraryWindow.h"
 #include "plugin/Processor.h"
 #include "theme/ThemeDialog.h"
@@ -285,34 +286,60 @@ TEST_F (WindowFixture, ClosingTheEditorWithTheFormOpenDropsTheFormAndSavesNothin
     EXPECT_FALSE (studio::themesFile().exists());
 }
 
-TEST_F (WindowFixture, TheWavLibraryButtonOpensOneWindowThatHidesFollowsTheThemeAndGoesWithTheEditor)
+TEST_F (WindowFixture, TheToolWindowButtonsOpenOneWindowEachThatHidesFollowsTheThemeAndGoesWithTheEditor)
 {
-    EXPECT_EQ (editor->getWavLibraryWindow(), nullptr) << "made on first use only";
+    struct Case
+    {
+        const char* title;
+        juce::Button& button;
+        std::function<juce::DialogWindow*()> window;
+    };
 
-    clickThroughPeer (editor->getControls().wavLibraryButton);
-    juce::Component::SafePointer<WavLibraryWindow> window (editor->getWavLibraryWindow());
-    ASSERT_NE (window.getComponent(), nullptr);
-    EXPECT_EQ (window->getName(), "Ombrel Vuru WAV Library");
-    EXPECT_TRUE (window->isOnDesktop());
-    EXPECT_TRUE (window->isShowing());
+    auto& c = editor->getControls();
+    const Case cases[] = {
+        { "Ombrel Vuru WAV Library", c.wavLibraryButton,
+          [this]() -> juce::DialogWindow* { return editor->getWavLibraryWindow(); } },
+        { "Ombrel Vuru Presets", c.browsePresetsButton,
+          [this]() -> juce::DialogWindow* { return editor->getPresetBrowserWindow(); } },
+    };
 
-    window->closeButtonPressed();
-    pump();
-    ASSERT_NE (window.getComponent(), nullptr) << "closing hides, it does not delete";
-    EXPECT_FALSE (window->isVisible());
+    std::vector<juce::Component::SafePointer<juce::DialogWindow>> opened;
 
-    clickThroughPeer (editor->getControls().wavLibraryButton);
-    EXPECT_EQ (editor->getWavLibraryWindow(), window.getComponent()) << "the same window comes back";
-    EXPECT_TRUE (window->isShowing());
+    for (const auto& k : cases)
+    {
+        SCOPED_TRACE (k.title);
+        EXPECT_EQ (k.window(), nullptr) << "made on first use only";
+
+        clickThroughPeer (k.button);
+        juce::Component::SafePointer<juce::DialogWindow> window (k.window());
+        ASSERT_NE (window.getComponent(), nullptr);
+        EXPECT_EQ (window->getName(), k.title);
+        EXPECT_TRUE (window->isOnDesktop());
+        EXPECT_TRUE (window->isShowing());
+
+        window->closeButtonPressed();
+        pump();
+        ASSERT_NE (window.getComponent(), nullptr) << "closing hides, it does not delete";
+        EXPECT_FALSE (window->isVisible());
+
+        clickThroughPeer (k.button);
+        EXPECT_EQ (k.window(), window.getComponent()) << "the same window comes back";
+        EXPECT_TRUE (window->isShowing());
+        opened.push_back (window);
+    }
 
     const auto& ocean = studio::builtInThemes()[2];
     ASSERT_TRUE (editor->applyAndSaveTheme (ocean, false));
     pump();
-    EXPECT_EQ (window->findColour (juce::ResizableWindow::backgroundColourId), ocean.background);
 
-    EXPECT_FALSE (processor.undoManager.canUndo()) << "opening the library is no edit";
+    for (auto& window : opened)
+        EXPECT_EQ (window->findColour (juce::ResizableWindow::backgroundColourId), ocean.background) << window->getName();
+
+    EXPECT_FALSE (processor.undoManager.canUndo()) << "opening the windows is no edit";
 
     editor.reset();
     pump();
-    EXPECT_EQ (window.getComponent(), nullptr) << "the window goes with the editor";
+
+    for (auto& window : opened)
+        EXPECT_EQ (window.getComponent(), nullptr) << "the windows go with the editor";
 }

@@ -36,6 +36,9 @@ struct Bench
         processor.prepareToPlay (48000.0, 512);
         editor = std::make_unique<Editor> (processor);
         editor->setSize (EditorLayout::defaultWidth, EditorLayout::defaultHeight);
+        // Only the ticks a case makes: under a slow build the real timer would tick while
+        // the loop is pumped and show the next state before a check reads the controls.
+        editor->stopTimer();
         processor.parameters.copyState();
         processor.undoManager.clearUndoHistory();
     }

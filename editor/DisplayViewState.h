@@ -12,4 +12,6 @@ struct DisplayViewState
     int spectrumRangeId = 2;
     int gainBand = 1; // 1 … 4
     bool tilt = false;
+    int driveLayer = 0;         // 0 … 2
+    bool envelopeShown = false; // the Envelope toggle
 };

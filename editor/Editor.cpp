@@ -98,6 +98,14 @@ void Editor::connectViewActions()
     c.spectrumRangeBox.onChange = [this] { needsRefresh = true; };
     c.tiltToggle.onClick = [this] { needsRefresh = true; };
     c.envelopeToggle.onClick = [this] { repaint(); };
+
+    // A double-click in the waveform that places a gain band shows it on its page.
+    displays->waveformView.graph.onShowGainBand = [this] (int band)
+    {
+        currentPage = EditorLayout::gainPage;
+        controls.gainBandBox.setSelectedId (band, juce::dontSendNotification);
+        refreshPageControls();
+    };
 }
 
 void Editor::selectPage (int page)
@@ -319,7 +327,9 @@ DisplayViewState Editor::displayViewState() const
              c.zoomBox.getSelectedId(),
              c.spectrumRangeBox.getSelectedId(),
              juce::jmax (1, c.gainBandBox.getSelectedId()),
-             c.tiltToggle.getToggleState() };
+             c.tiltToggle.getToggleState(),
+             juce::jlimit (0, 2, c.driveLayerBox.getSelectedId() - 1),
+             c.envelopeToggle.getToggleState() };
 }
 
 void Editor::syncSweepControls()

@@ -56,7 +56,7 @@ juce::Path curvePath (juce::Rectangle<int> plot, const std::array<float, n>& poi
 } // namespace
 
 //==============================================================================
-WaveformView::WaveformView (EditorDisplays& o) : owner (o)
+WaveformView::WaveformView (EditorDisplays& o) : graph (o, *this), owner (o)
 {
     setOpaque (false);
 }
@@ -77,26 +77,47 @@ void WaveformView::paint (juce::Graphics& g)
 
     g.setColour (colours.contrast());
     g.strokePath (curvePath (plot, frame->waveform), juce::PathStrokeType (1.35f));
+
+    WaveformOverlay::draw (g, colours, overlayInput());
+}
+
+WaveformOverlay::Input WaveformView::overlayInput() const
+{
+    const auto view = owner.getViewState();
+    const auto& snapshot = owner.getSnapshot();
+    const auto source = (size_t) juce::jlimit (0, ombrel::numSources - 1, view.editSource);
+
+    WaveformOverlay::Input in;
+    in.values = snapshot.sources[source];
+    in.geometry = graph.geometry (in.values);
+    in.page = view.page;
+    in.playsWav = snapshot.samples[source] != nullptr;
+    in.displayedNote = snapshot.displayedNote;
+    in.envelopeShown = view.envelopeShown;
+    in.selectedBand = view.gainBand;
+    in.selectedGraphPoint = graph.getSelectedGraphPoint();
+    return in;
 }
 
 void WaveformView::mouseDown (const juce::MouseEvent& e)
 {
     owner.getProcessor().model.beginNamedEdit ("Edit graph");
-
-    if (onGraphPress)
-        onGraphPress (e);
+    graph.press (e);
 }
 
 void WaveformView::mouseDrag (const juce::MouseEvent& e)
 {
-    if (onGraphDrag)
-        onGraphDrag (e);
+    graph.drag (e);
 }
 
-void WaveformView::mouseUp (const juce::MouseEvent& e)
+void WaveformView::mouseUp (const juce::MouseEvent&)
 {
-    if (onGraphRelease)
-        onGraphRelease (e);
+    graph.release();
+}
+
+void WaveformView::mouseDoubleClick (const juce::MouseEvent& e)
+{
+    graph.doubleClick (e);
 }
 
 //==============================================================================

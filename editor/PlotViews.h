@@ -1,6 +1,8 @@
 #pragma once
 
 #include "DisplayRenderer.h"
+#include "GraphEditing.h"
+#include "WaveformOverlay.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -9,9 +11,9 @@
 class EditorDisplays;
 
 /** The waveform plot, drawn over the waveform panel (same bounds; the editor
-    draws the panel and its title underneath). A press opens the "Edit graph"
-    step; what the press then edits in the waveform is handed on through the
-    graph hooks. Message thread.
+    draws the panel and its title underneath), with the page's envelope, point
+    graph, gain band and markers on top. A press opens the "Edit graph" step;
+    what the mouse then edits is the graph editing's. Message thread.
 */
 class WaveformView : public juce::Component
 {
@@ -22,9 +24,13 @@ public:
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
+    void mouseDoubleClick (const juce::MouseEvent&) override;
 
-    /** The envelope and point-graph editing, called after the press opened its step. */
-    std::function<void (const juce::MouseEvent&)> onGraphPress, onGraphDrag, onGraphRelease;
+    /** What the overlay is drawn from now: the edit source as the displays last read it. */
+    WaveformOverlay::Input overlayInput() const;
+
+    /** What the mouse edits in the panel. */
+    GraphEditing graph;
 
 private:
     EditorDisplays& owner;

@@ -474,19 +474,19 @@ TEST_F (DisplayMouse, SpectrumDragSetsTheLowPassOnFilterAndTheEqOnEq)
     EXPECT_NEAR (value (gain), 36.0f * (float) (plot.getBottom() - middle.y) / (float) plot.getHeight() - 18.0f, 0.001f);
 }
 
-TEST_F (DisplayMouse, AWaveformPressOpensEditGraphAndHandsTheGestureOn)
+TEST_F (DisplayMouse, AWaveformPressOpensEditGraphEvenWhereItEditsNothing)
 {
+    // "Filter" draws nothing in the waveform: the press opens its step all the same,
+    // and a change made while the button is held is filed under it.
+    selectPage (EditorLayout::filterPage);
     auto& waveform = displays().waveformView;
-    int presses = 0, drags = 0, releases = 0;
-    waveform.onGraphPress = [&] (const juce::MouseEvent&) { ++presses; };
-    waveform.onGraphDrag = [&] (const juce::MouseEvent&) { ++drags; };
-    waveform.onGraphRelease = [&] (const juce::MouseEvent&) { ++releases; };
+    const auto before = vurutest::allParameterValues (processor);
 
     press (waveform, { 100, 60 });
-    processor.model.setParameterValue (ParameterIds::source (0, sp::duration), 300.0f);
-    drag (waveform, { 110, 60 });
-    release (waveform, { 110, 60 });
+    drag (waveform, { 140, 90 });
+    EXPECT_TRUE (vurutest::changedParameters (processor, before, vurutest::allParameterValues (processor)).isEmpty());
 
-    EXPECT_EQ (std::tuple (presses, drags, releases), std::tuple (1, 1, 1));
+    processor.model.setParameterValue (ParameterIds::source (0, sp::duration), 300.0f);
+    release (waveform, { 140, 90 });
     EXPECT_EQ (lastStep(), "Edit graph");
 }

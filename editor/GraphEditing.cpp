@@ -1,0 +1,270 @@
+#include "GraphEditing.h"
+
+#include "EditorDisplays.h"
+#include "PageModel.h"
+#include "plugin/Processor.h"
+
+struct GraphEditing::Context
+{
+    DisplayViewState view;
+    ombrel::SourceSettings values;
+    bool playsWav;
+    int displayedNote;
+    GraphMaths::Geometry geometry;
+};
+
+GraphEditing::GraphEditing (EditorDisplays& o, juce::Component& p) : owner (o), panel (p) {}
+
+GraphMaths::Geometry GraphEditing::geometry (const ombrel::SourceSettings& values) const
+{
+    return GraphMaths::Geometry::make (panel.getLocalBounds(), owner.viewDurationMs(), values[ombrel::sp::duration]);
+}
+
+GraphEditing::Context GraphEditing::context() const
+{
+    const auto view = owner.getViewState();
+    auto& processor = owner.getProcessor();
+    const auto values = processor.model.currentSourceSettings (view.editSource);
+    return { view, values, processor.loadSourceSample (view.editSource) != nullptr, owner.getSnapshot().displayedNote,
+             geometry (values) };
+}
+
+void GraphEditing::set (int index, float value)
+{
+    owner.getProcessor().model.setParameterValue (ombrel::ParameterIds::source (owner.getViewState().editSource, index), value);
+}
+
+//==============================================================================
+void GraphEditing::press (const juce::MouseEvent& e)
+{
+    using namespace ombrel;
+    const auto c = context();
+    const auto p = e.position;
+    const int page = c.view.page;
+    const bool inPlot = c.geometry.plot.contains (e.getPosition());
+
+    dragMode = DragMode::direct;
+    selectedGraphPoint = selectedEnvelopePoint = -1;
+    startedByDoubleClick = e.getNumberOfClicks() > 1;
+
+    // With Shift the graph pages fall through to their direct drag; on "Body" so
+    // does a press in the margin around the plot.
+    if (GraphMaths::pointGraphActive (page, c.view.envelopeShown) && ! e.mods.isShiftDown()
+        && (page != EditorLayout::bodyPage || inPlot))
+    {
+        pressGraph (c, e, p);
+        return;
+    }
+
+    const float mouseTime = c.geometry.mouseTimeMs (p.x);
+
+    if (page == EditorLayout::bodyPage
+        && std::abs (mouseTime - (c.values[sp::duration] - c.values[sp::tailFade])) < c.geometry.viewMs * 0.035f)
+    {
+        dragMode = DragMode::tailFade;
+        return;
+    }
+
+    if (page == EditorLayout::clickPage)
+    {
+        const float d = mouseTime - c.values[sp::clickStart];
+
+        if (e.mods.isShiftDown())
+            dragMode = DragMode::clickTame;
+        else
+            dragMode = std::abs (d - c.values[sp::clickCut]) >= std::abs (d) ? DragMode::clickStart : DragMode::clickCut;
+
+        return;
+    }
+
+    if (const int base = PageModel::envelopeBase (page); base >= 0 && c.view.envelopeShown)
+    {
+        selectedEnvelopePoint = GraphMaths::nearestEnvelopePoint (GraphMaths::envelopePoints (c.geometry, c.values, base), p);
+        dragMode = selectedEnvelopePoint >= 0 ? DragMode::envelopePoint : DragMode::none;
+    }
+}
+
+void GraphEditing::pressGraph (const Context& c, const juce::MouseEvent& e, juce::Point<float> p)
+{
+    const int page = c.view.page;
+    const int hit = GraphMaths::hitGraphPoint (c.geometry, page, c.values, c.playsWav, c.displayedNote, p);
+    selectedGraphPoint = hit;
+    dragMode = DragMode::none;
+
+    if (hit >= 0 && e.mods.isRightButtonDown())
+    {
+        set (GraphMaths::slotTimeIndex (page, hit), -1.0f); // frees the slot
+    }
+    else if (hit >= 0 && e.mods.isLeftButtonDown())
+    {
+        dragMode = DragMode::graphPoint;
+    }
+    else if (e.mods.isLeftButtonDown() && e.getNumberOfClicks() > 1 && c.geometry.plot.contains (e.getPosition()))
+    {
+        // A double-click beside the points adds one where it lands; with all eight in use nothing.
+        if (const int slot = GraphMaths::firstFreeSlot (c.values, page); slot >= 0)
+        {
+            selectedGraphPoint = slot;
+            dragMode = DragMode::graphPoint;
+            applyGraphPoint (c, p);
+        }
+    }
+
+    panel.repaint();
+}
+
+void GraphEditing::drag (const juce::MouseEvent& e)
+{
+    if (dragMode != DragMode::none)
+        apply (e);
+}
+
+void GraphEditing::release()
+{
+    dragMode = DragMode::none;
+    selectedGraphPoint = selectedEnvelopePoint = -1;
+    panel.repaint();
+}
+
+void GraphEditing::doubleClick (const juce::MouseEvent& e)
+{
+    const auto c = context();
+
+    if (! c.geometry.plot.contains (e.getPosition()))
+        return;
+
+    if (GraphMaths::pointGraphActive (c.view.page, c.view.envelopeShown) && ! e.mods.isShiftDown())
+        return;
+
+    const int band = GraphMaths::bandToPlace (c.values, c.geometry.mouseTimeMs (e.position.x));
+    owner.getProcessor().model.beginNamedEdit ("Edit gain band");
+
+    if (onShowGainBand)
+        onShowGainBand (band);
+
+    dragMode = DragMode::direct;
+    startedByDoubleClick = true;
+    applyGainBand (context(), band, e.position);
+}
+
+//==============================================================================
+void GraphEditing::apply (const juce::MouseEvent& e)
+{
+    using namespace ombrel;
+    const auto c = context();
+    const auto p = e.position;
+    const float mouseTime = c.geometry.mouseTimeMs (p.x);
+    const float v = c.geometry.verticalFraction (p.y);
+
+    switch (dragMode)
+    {
+        case DragMode::direct: applyDirect (c, p); break;
+        case DragMode::envelopePoint: applyEnvelopePoint (c, p); break;
+        case DragMode::graphPoint: applyGraphPoint (c, p); break;
+
+        case DragMode::tailFade:
+            if (e.mods.isShiftDown())
+                set (sp::fadeCurve, 0.25f + 3.75f * v);
+            else
+                set (sp::tailFade, c.values[sp::duration] - mouseTime);
+            break;
+
+        case DragMode::clickStart: set (sp::clickStart, mouseTime); break;
+        case DragMode::clickCut: set (sp::clickCut, mouseTime - c.values[sp::clickStart]); break;
+        case DragMode::clickTame: set (sp::clickTame, 2.0f * v); break;
+        case DragMode::none: break;
+    }
+}
+
+void GraphEditing::applyDirect (const Context& c, juce::Point<float> p)
+{
+    using namespace ombrel;
+    const float u = c.geometry.horizontalFraction (p.x);
+    const float v = c.geometry.verticalFraction (p.y);
+    const float mouseTime = c.geometry.mouseTimeMs (p.x);
+
+    switch (c.view.page)
+    {
+        case EditorLayout::pitchPage:
+            set (sp::pitchFall, 1.0f + 149.0f * u);
+            set (sp::startPitch, 40.0f + 1760.0f * v);
+            break;
+
+        case EditorLayout::bodyPage:
+            if (c.playsWav)
+            {
+                set (sp::wavDuration, std::max (0.02f, mouseTime));
+            }
+            else
+            {
+                set (sp::duration, 40.0f + 1960.0f * u);
+                set (sp::bodyDecay, 0.06f + 0.84f * v);
+            }
+            break;
+
+        case EditorLayout::gritPage: set (sp::gritDuration, mouseTime); break;
+
+        case EditorLayout::drivePage:
+        {
+            static constexpr int amounts[] = { sp::drive, sp::drive2, sp::drive3 };
+            static constexpr int decays[] = { sp::driveDecay, sp::driveDecay2, sp::driveDecay3 };
+            const auto layer = (size_t) juce::jlimit (0, 2, c.view.driveLayer);
+            set (amounts[layer], v);
+            set (decays[layer], juce::jlimit (4.0f, 1500.0f, mouseTime));
+            break;
+        }
+
+        case EditorLayout::clipPage: set (sp::clipCeiling, juce::jlimit (0.1f, 2.0f, std::abs (2.0f * v - 1.0f) * 2.0f)); break;
+        case EditorLayout::gainPage: applyGainBand (c, c.view.gainBand, p); break;
+        default: break; // "Click", "Filter" and "EQ" have no direct drag here
+    }
+}
+
+void GraphEditing::applyGainBand (const Context& c, int band, juce::Point<float> p)
+{
+    const int timeIndex = GraphMaths::bandTimeIndex (band);
+    float gainDb = 36.0f * c.geometry.verticalFraction (p.y) - 18.0f;
+
+    // A double-click near the middle makes a band that can be heard: +3 dB, not 0 (which frees the band).
+    if (startedByDoubleClick && std::abs (gainDb) < 0.5f)
+        gainDb = 3.0f;
+
+    set (timeIndex, std::min (c.geometry.mouseTimeMs (p.x), 2000.0f));
+    set (timeIndex + 1, gainDb);
+}
+
+void GraphEditing::applyEnvelopePoint (const Context& c, juce::Point<float> p)
+{
+    const int base = PageModel::envelopeBase (c.view.page);
+    const int k = selectedEnvelopePoint;
+    const auto& plot = c.geometry.plot;
+
+    if (base < 0 || k < 0 || plot.isEmpty())
+        return;
+
+    set (base + k, 2.0f * ((float) plot.getBottom() - p.y) / (float) plot.getHeight());
+
+    // The end points stay at 0 and the duration; the middle ones keep within their own ranges.
+    if (k >= 1 && k <= 3 && c.geometry.durationMs > 0.0f)
+        set (base + 4 + k, c.geometry.viewMs * (p.x - (float) plot.getX()) / ((float) plot.getWidth() * c.geometry.durationMs));
+}
+
+void GraphEditing::applyGraphPoint (const Context& c, juce::Point<float> p)
+{
+    const int page = c.view.page;
+    const int slot = selectedGraphPoint;
+
+    if (! GraphMaths::hasPointGraph (page) || slot < 0 || c.geometry.durationMs <= 0.0f)
+        return;
+
+    const float time = GraphMaths::pointDragTime (c.geometry, p.x);
+
+    // Two points never share a time: this mouse move is skipped.
+    if (GraphMaths::timeTakenByOtherSlot (c.values, page, slot, time))
+        return;
+
+    set (GraphMaths::slotValueIndex (page, slot),
+         GraphMaths::pointDragValue (c.geometry, page, c.values, c.playsWav, c.displayedNote, time, p.y));
+    set (GraphMaths::slotTimeIndex (page, slot), time);
+    panel.repaint();
+}

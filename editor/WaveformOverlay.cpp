@@ -3,6 +3,8 @@
 #include "EditorLayout.h"
 #include "PageModel.h"
 
+#include <utility>
+
 namespace WaveformOverlay
 {
 namespace
@@ -11,10 +13,11 @@ namespace
     juce::Path pathThrough (const Points& points)
     {
         juce::Path path;
+        bool first = true;
 
         for (const auto& p : points)
         {
-            if (path.isEmpty())
+            if (std::exchange (first, false))
                 path.startNewSubPath (p);
             else
                 path.lineTo (p);

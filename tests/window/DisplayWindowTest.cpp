@@ -3,6 +3,8 @@
 // panels still get their own clicks.
 
 #include "editor/Editor.h"
+#include "editor/GraphMaths.h"
+#include "editor/PlotMaths.h"
 #include "plugin/Processor.h"
 #include "theme/ThemeStore.h"
 
@@ -125,4 +127,54 @@ TEST_F (DisplayWindow, TogglesOnTheTimelineStillTakeTheirClicks)
     mouse (centre, {});
     pump (150);
     EXPECT_NE (loop.getToggleState(), was);
+}
+
+TEST_F (DisplayWindow, DoubleClickTimingDecidesWhatTheWaveformPanelAdds)
+{
+    ASSERT_EQ (editor->getCurrentPage(), (int) EditorLayout::pitchPage);
+    const auto plot = PlotMaths::plotArea (editor->getWaveformArea());
+    const juce::ModifierKeys left (juce::ModifierKeys::leftButtonModifier);
+    const juce::ModifierKeys shiftLeft (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::shiftModifier);
+
+    const auto pointsInUse = [this]
+    { return GraphMaths::numSlotsInUse (processor.model.currentSourceSettings (0), EditorLayout::pitchPage); };
+
+    const auto clickAt = [this] (juce::Point<int> p, juce::ModifierKeys mods, int gapMs)
+    {
+        time += gapMs;
+        mouse (p, mods);
+        mouse (p, mods.withoutMouseButtons());
+    };
+
+    ASSERT_EQ (pointsInUse(), 0);
+
+    // Two clicks 1 s apart are two single clicks: nothing is added.
+    const juce::Point<int> first (plot.getX() + plot.getWidth() / 5, plot.getCentreY());
+    clickAt (first, left, 0);
+    clickAt (first, left, 1000);
+    pump (100);
+    EXPECT_EQ (pointsInUse(), 0);
+
+    // 80 ms apart they make a double-click, which adds a point where it lands.
+    const juce::Point<int> second (plot.getX() + plot.getWidth() / 3, plot.getCentreY() - 10);
+    clickAt (second, left, 1000);
+    clickAt (second, left, 0);
+    pump (100);
+    EXPECT_EQ (pointsInUse(), 1);
+    EXPECT_EQ (lastStep(), "Edit graph");
+    EXPECT_EQ (editor->getCurrentPage(), (int) EditorLayout::pitchPage);
+
+    // With Shift the double-click places a gain band and shows it on its page. The
+    // framework takes the keyboard's modifiers from its own record, not the mouse event.
+    const juce::Point<int> third (plot.getX() + plot.getWidth() / 2, plot.getCentreY());
+    juce::ModifierKeys::currentModifiers = juce::ModifierKeys (juce::ModifierKeys::shiftModifier);
+    clickAt (third, shiftLeft, 1000);
+    clickAt (third, shiftLeft, 0);
+    pump (100);
+    juce::ModifierKeys::currentModifiers = {};
+    EXPECT_EQ (pointsInUse(), 1);
+    EXPECT_EQ (editor->getCurrentPage(), (int) EditorLayout::gainPage);
+    EXPECT_EQ (editor->getControls().gainBandBox.getSelectedId(), 1);
+    EXPECT_EQ (value (ombrel::ParameterIds::source (0, ombrel::sp::pointGain)), 3.0f);
+    EXPECT_EQ (lastStep(), "Edit gain band");
 }

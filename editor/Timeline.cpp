@@ -76,7 +76,13 @@ std::array<int, 4> Timeline::labelLefts (const std::array<float, 4>& arrivals, i
 
 juce::String Timeline::tickLabel (int i, float sweepSeconds)
 {
-    return juce::String ((float) i * 0.25f * sweepSeconds, sweepSeconds < 100.0f ? 1 : 0) + " s";
+    const float seconds = (float) i * 0.25f * sweepSeconds;
+
+    // The framework's "0 decimal places" means its default format, not whole numbers.
+    if (sweepSeconds >= 100.0f)
+        return juce::String ((juce::int64) std::llround (seconds)) + " s";
+
+    return juce::String (seconds, 1) + " s";
 }
 
 juce::String Timeline::markerLabel (int source, float arrival, float sweepSeconds)

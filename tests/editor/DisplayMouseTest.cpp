@@ -341,11 +341,17 @@ TEST (TimelineGeometry, LabelsAndTicks)
 
     const char* four[] = { "0.0 s", "1.0 s", "2.0 s", "3.0 s", "4.0 s" };
     const char* long_[] = { "0 s", "30 s", "60 s", "90 s", "120 s" };
+    const char* uneven[] = { "0 s", "38 s", "75 s", "113 s", "150 s" }; // quarters of 150 s rounded
+    const char* justOver[] = { "0 s", "25 s", "51 s", "76 s", "101 s" };
+    const char* justUnder[] = { "0.0 s", "24.5 s", "49.0 s", "73.5 s", "98.0 s" };
 
     for (int i = 0; i <= 4; ++i)
     {
         EXPECT_EQ (Timeline::tickLabel (i, 4.0f), four[i]);
         EXPECT_EQ (Timeline::tickLabel (i, 120.0f), long_[i]);
+        EXPECT_EQ (Timeline::tickLabel (i, 150.0f), uneven[i]);
+        EXPECT_EQ (Timeline::tickLabel (i, 101.0f), justOver[i]);
+        EXPECT_EQ (Timeline::tickLabel (i, 98.0f), justUnder[i]);
     }
 
     EXPECT_EQ (Timeline::markerLabel (1, 1.0f / 3.0f, 4.0f), "B  1.33 s");

@@ -4,13 +4,21 @@
 #include "PageModel.h"
 #include "plugin/Processor.h"
 
+/** One mouse event's reading of the edit source, and where its edits go. */
 struct GraphEditing::Context
 {
+    KickModel& model;
     DisplayViewState view;
     ombrel::SourceSettings values;
     bool playsWav;
     int displayedNote;
     GraphMaths::Geometry geometry;
+
+    /** Sets a parameter of the edit source (clamped to its range, as a host gesture). */
+    void set (int index, float value) const
+    {
+        model.setParameterValue (ombrel::ParameterIds::source (view.editSource, index), value);
+    }
 };
 
 GraphEditing::GraphEditing (EditorDisplays& o, juce::Component& p) : owner (o), panel (p) {}
@@ -25,13 +33,12 @@ GraphEditing::Context GraphEditing::context() const
     const auto view = owner.getViewState();
     auto& processor = owner.getProcessor();
     const auto values = processor.model.currentSourceSettings (view.editSource);
-    return { view, values, processor.loadSourceSample (view.editSource) != nullptr, owner.getSnapshot().displayedNote,
+    return { processor.model,
+             view,
+             values,
+             processor.loadSourceSample (view.editSource) != nullptr,
+             owner.getSnapshot().displayedNote,
              geometry (values) };
-}
-
-void GraphEditing::set (int index, float value)
-{
-    owner.getProcessor().model.setParameterValue (ombrel::ParameterIds::source (owner.getViewState().editSource, index), value);
 }
 
 //==============================================================================
@@ -93,7 +100,7 @@ void GraphEditing::pressGraph (const Context& c, const juce::MouseEvent& e, juce
 
     if (hit >= 0 && e.mods.isRightButtonDown())
     {
-        set (GraphMaths::slotTimeIndex (page, hit), -1.0f); // frees the slot
+        c.set (GraphMaths::slotTimeIndex (page, hit), -1.0f); // frees the slot
     }
     else if (hit >= 0 && e.mods.isLeftButtonDown())
     {
@@ -164,14 +171,14 @@ void GraphEditing::apply (const juce::MouseEvent& e)
 
         case DragMode::tailFade:
             if (e.mods.isShiftDown())
-                set (sp::fadeCurve, 0.25f + 3.75f * v);
+                c.set (sp::fadeCurve, 0.25f + 3.75f * v);
             else
-                set (sp::tailFade, c.values[sp::duration] - mouseTime);
+                c.set (sp::tailFade, c.values[sp::duration] - mouseTime);
             break;
 
-        case DragMode::clickStart: set (sp::clickStart, mouseTime); break;
-        case DragMode::clickCut: set (sp::clickCut, mouseTime - c.values[sp::clickStart]); break;
-        case DragMode::clickTame: set (sp::clickTame, 2.0f * v); break;
+        case DragMode::clickStart: c.set (sp::clickStart, mouseTime); break;
+        case DragMode::clickCut: c.set (sp::clickCut, mouseTime - c.values[sp::clickStart]); break;
+        case DragMode::clickTame: c.set (sp::clickTame, 2.0f * v); break;
         case DragMode::none: break;
     }
 }
@@ -186,35 +193,35 @@ void GraphEditing::applyDirect (const Context& c, juce::Point<float> p)
     switch (c.view.page)
     {
         case EditorLayout::pitchPage:
-            set (sp::pitchFall, 1.0f + 149.0f * u);
-            set (sp::startPitch, 40.0f + 1760.0f * v);
+            c.set (sp::pitchFall, 1.0f + 149.0f * u);
+            c.set (sp::startPitch, 40.0f + 1760.0f * v);
             break;
 
         case EditorLayout::bodyPage:
             if (c.playsWav)
             {
-                set (sp::wavDuration, std::max (0.02f, mouseTime));
+                c.set (sp::wavDuration, std::max (0.02f, mouseTime));
             }
             else
             {
-                set (sp::duration, 40.0f + 1960.0f * u);
-                set (sp::bodyDecay, 0.06f + 0.84f * v);
+                c.set (sp::duration, 40.0f + 1960.0f * u);
+                c.set (sp::bodyDecay, 0.06f + 0.84f * v);
             }
             break;
 
-        case EditorLayout::gritPage: set (sp::gritDuration, mouseTime); break;
+        case EditorLayout::gritPage: c.set (sp::gritDuration, mouseTime); break;
 
         case EditorLayout::drivePage:
         {
             static constexpr int amounts[] = { sp::drive, sp::drive2, sp::drive3 };
             static constexpr int decays[] = { sp::driveDecay, sp::driveDecay2, sp::driveDecay3 };
             const auto layer = (size_t) juce::jlimit (0, 2, c.view.driveLayer);
-            set (amounts[layer], v);
-            set (decays[layer], juce::jlimit (4.0f, 1500.0f, mouseTime));
+            c.set (amounts[layer], v);
+            c.set (decays[layer], juce::jlimit (4.0f, 1500.0f, mouseTime));
             break;
         }
 
-        case EditorLayout::clipPage: set (sp::clipCeiling, juce::jlimit (0.1f, 2.0f, std::abs (2.0f * v - 1.0f) * 2.0f)); break;
+        case EditorLayout::clipPage: c.set (sp::clipCeiling, juce::jlimit (0.1f, 2.0f, std::abs (2.0f * v - 1.0f) * 2.0f)); break;
         case EditorLayout::gainPage: applyGainBand (c, c.view.gainBand, p); break;
         default: break; // "Click", "Filter" and "EQ" have no direct drag here
     }
@@ -229,8 +236,8 @@ void GraphEditing::applyGainBand (const Context& c, int band, juce::Point<float>
     if (startedByDoubleClick && std::abs (gainDb) < 0.5f)
         gainDb = 3.0f;
 
-    set (timeIndex, std::min (c.geometry.mouseTimeMs (p.x), 2000.0f));
-    set (timeIndex + 1, gainDb);
+    c.set (timeIndex, std::min (c.geometry.mouseTimeMs (p.x), 2000.0f));
+    c.set (timeIndex + 1, gainDb);
 }
 
 void GraphEditing::applyEnvelopePoint (const Context& c, juce::Point<float> p)
@@ -242,11 +249,11 @@ void GraphEditing::applyEnvelopePoint (const Context& c, juce::Point<float> p)
     if (base < 0 || k < 0 || plot.isEmpty())
         return;
 
-    set (base + k, 2.0f * ((float) plot.getBottom() - p.y) / (float) plot.getHeight());
+    c.set (base + k, 2.0f * ((float) plot.getBottom() - p.y) / (float) plot.getHeight());
 
     // The end points stay at 0 and the duration; the middle ones keep within their own ranges.
     if (k >= 1 && k <= 3 && c.geometry.durationMs > 0.0f)
-        set (base + 4 + k, c.geometry.viewMs * (p.x - (float) plot.getX()) / ((float) plot.getWidth() * c.geometry.durationMs));
+        c.set (base + 4 + k, c.geometry.viewMs * (p.x - (float) plot.getX()) / ((float) plot.getWidth() * c.geometry.durationMs));
 }
 
 void GraphEditing::applyGraphPoint (const Context& c, juce::Point<float> p)
@@ -263,8 +270,8 @@ void GraphEditing::applyGraphPoint (const Context& c, juce::Point<float> p)
     if (GraphMaths::timeTakenByOtherSlot (c.values, page, slot, time))
         return;
 
-    set (GraphMaths::slotValueIndex (page, slot),
-         GraphMaths::pointDragValue (c.geometry, page, c.values, c.playsWav, c.displayedNote, time, p.y));
-    set (GraphMaths::slotTimeIndex (page, slot), time);
+    c.set (GraphMaths::slotValueIndex (page, slot),
+           GraphMaths::pointDragValue (c.geometry, page, c.values, c.playsWav, c.displayedNote, time, p.y));
+    c.set (GraphMaths::slotTimeIndex (page, slot), time);
     panel.repaint();
 }

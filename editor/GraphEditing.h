@@ -63,7 +63,6 @@ private:
     void applyGainBand (const Context&, int band, juce::Point<float>);
     void applyEnvelopePoint (const Context&, juce::Point<float>);
     void applyGraphPoint (const Context&, juce::Point<float>);
-    void set (int index, float value);
 
     EditorDisplays& owner;
     juce::Component& panel;

@@ -37,12 +37,12 @@ Geometry Geometry::make (juce::Rectangle<int> panel, float viewMs, float duratio
 
 float Geometry::horizontalFraction (float x) const noexcept
 {
-    return plot.getWidth() > 0 ? std::clamp ((x - (float) plot.getX()) / (float) plot.getWidth(), 0.0f, 1.0f) : 0.0f;
+    return PlotMaths::fractionsIn (plot, { x, 0.0f }).x;
 }
 
 float Geometry::verticalFraction (float y) const noexcept
 {
-    return plot.getHeight() > 0 ? std::clamp (((float) plot.getBottom() - y) / (float) plot.getHeight(), 0.0f, 1.0f) : 0.0f;
+    return PlotMaths::fractionsIn (plot, { 0.0f, y }).y;
 }
 
 float Geometry::timeToX (float timeMs) const noexcept

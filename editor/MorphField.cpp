@@ -2,6 +2,7 @@
 
 #include "EditorDisplays.h"
 #include "EditorLayout.h"
+#include "PlotMaths.h"
 #include "engine/ClickLayer.h"
 #include "plugin/Processor.h"
 
@@ -26,9 +27,7 @@ MorphField::MorphField (EditorDisplays& o) : owner (o)
 
 juce::Point<float> MorphField::fractions (juce::Point<int> p, int width, int height) noexcept
 {
-    const float u = width > 0 ? juce::jlimit (0.0f, 1.0f, (float) p.x / (float) width) : 0.0f;
-    const float v = height > 0 ? juce::jlimit (0.0f, 1.0f, (float) (height - p.y) / (float) height) : 0.0f;
-    return { u, v };
+    return PlotMaths::fractionsIn ({ 0, 0, width, height }, p.toFloat());
 }
 
 float MorphField::morphPosition (float u, int y, int width, int height, bool fourSources) noexcept

@@ -41,6 +41,14 @@ namespace
     }
 } // namespace
 
+juce::Point<float> fractionsIn (juce::Rectangle<int> area, juce::Point<float> p) noexcept
+{
+    const float u = area.getWidth() > 0 ? std::clamp ((p.x - (float) area.getX()) / (float) area.getWidth(), 0.0f, 1.0f) : 0.0f;
+    const float v =
+        area.getHeight() > 0 ? std::clamp (((float) area.getBottom() - p.y) / (float) area.getHeight(), 0.0f, 1.0f) : 0.0f;
+    return { u, v };
+}
+
 juce::Rectangle<int> plotArea (juce::Rectangle<int> panel) noexcept
 {
     return { panel.getX() + 12, panel.getY() + 24, std::max (0, panel.getWidth() - 24),

@@ -112,6 +112,11 @@ juce::Point<float> curvePoint (juce::Rectangle<int> plot, int i, int n, float va
 /** An analyser bar, or an empty rectangle for a bar below one pixel. */
 juce::Rectangle<float> barArea (juce::Rectangle<int> plot, int band, float level) noexcept;
 
+/** Where a point lies in an area: the fraction of its width from the left and of its
+    height from the bottom, each held within 0 … 1 (0 for an empty side).
+*/
+juce::Point<float> fractionsIn (juce::Rectangle<int> area, juce::Point<float> p) noexcept;
+
 /** The x fraction of a frequency on the 25 Hz … 20 kHz axis. */
 float frequencyFraction (float frequencyHz) noexcept;
 

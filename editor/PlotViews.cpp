@@ -178,12 +178,7 @@ void SpectrumView::applyDrag (juce::Point<int> position)
     if (view.page != EditorLayout::filterPage && view.page != EditorLayout::eqPage)
         return;
 
-    const auto plot = PlotMaths::plotArea (getLocalBounds());
-    const float u =
-        plot.getWidth() > 0 ? juce::jlimit (0.0f, 1.0f, (float) (position.x - plot.getX()) / (float) plot.getWidth()) : 0.0f;
-    const float v = plot.getHeight() > 0
-                        ? juce::jlimit (0.0f, 1.0f, (float) (plot.getBottom() - position.y) / (float) plot.getHeight())
-                        : 0.0f;
+    const auto [u, v] = PlotMaths::fractionsIn (PlotMaths::plotArea (getLocalBounds()), position.toFloat());
     const float f = PlotMaths::lowestHz * std::pow (PlotMaths::frequencySpan, u);
     auto& model = owner.getProcessor().model;
     using ombrel::ParameterIds::source;

@@ -9,25 +9,10 @@ const juce::ModifierKeys leftButton (juce::ModifierKeys::leftButtonModifier);
 const juce::ModifierKeys rightButton (juce::ModifierKeys::rightButtonModifier);
 const juce::ModifierKeys shiftLeft (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::shiftModifier);
 
-/** A mouse event at a point of a component (its own coordinates), as the framework makes them. */
+/** A mouse event at a point of a component (its own coordinates). */
 juce::MouseEvent mouseAt (juce::Component& c, juce::Point<int> p, juce::ModifierKeys mods = leftButton, bool dragged = false)
 {
-    const auto now = juce::Time::getCurrentTime();
-    return { juce::Desktop::getInstance().getMainMouseSource(),
-             p.toFloat(),
-             mods,
-             1.0f,
-             0.0f,
-             0.0f,
-             0.0f,
-             0.0f,
-             &c,
-             &c,
-             now,
-             p.toFloat(),
-             now,
-             1,
-             dragged };
+    return vurutest::mouseEvent (c, p.toFloat(), mods, 1, dragged);
 }
 
 /** The float a parameter stores for a value (its grid and range applied). */

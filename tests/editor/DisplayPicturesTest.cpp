@@ -55,8 +55,6 @@ struct DisplayPictures : public EditorFixture
 TEST_F (DisplayPictures, EveryPageShowsTheKickItsAnalyserMorphPointMarkersAndPlayhead)
 {
     const auto& theme = editor->getTheme().getColours();
-    const auto folder = juce::File (VURU_ARTEFACTS_FOLDER);
-    ASSERT_TRUE (folder.createDirectory().wasOk());
 
     // The sweep runs from A, held at 45 % of the timeline (between B and C).
     vurutest::setParameter (processor, ombrel::ParameterIds::global (ombrel::gp::morph), 0.0f);
@@ -77,11 +75,10 @@ TEST_F (DisplayPictures, EveryPageShowsTheKickItsAnalyserMorphPointMarkersAndPla
             const auto image = frameNow();
             const auto& snapshot = displays().getSnapshot();
             const auto& frame = *displays().getFrame();
-            ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (
-                image, *folder
-                            .getChildFile ("displays-" + juce::String (EditorLayout::pageNames()[(size_t) page]).toLowerCase()
-                                           + "-" + juce::String (width) + ".png")
-                            .createOutputStream()));
+            ASSERT_TRUE (vuru::test::saveArtefact (
+                             image, "displays-" + juce::String (EditorLayout::pageNames()[(size_t) page]).toLowerCase() + "-"
+                                        + juce::String (width) + ".png")
+                             .existsAsFile());
 
             // The morph point (or the texture point on the pads), filled in the accent.
             const auto field = editor->getMorphFieldArea();

@@ -301,10 +301,6 @@ TEST_F (DisplayRefresh, ZeroSizeEditorAreasDrawWithoutDividingByZero)
 
     // A press in an empty field sets a finite value.
     const auto morphId = ombrel::ParameterIds::global (ombrel::gp::morph);
-    auto source = juce::Desktop::getInstance().getMainMouseSource();
-    const juce::MouseEvent press (source, { 0.0f, 0.0f }, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 1.0f, 0.0f,
-                                  0.0f, 0.0f, 0.0f, &displays().morphField, &displays().morphField, juce::Time::getCurrentTime(),
-                                  { 0.0f, 0.0f }, juce::Time::getCurrentTime(), 1, false);
-    displays().morphField.mouseDown (press);
+    displays().morphField.mouseDown (vurutest::mouseEvent (displays().morphField, { 0.0f, 0.0f }));
     EXPECT_TRUE (std::isfinite (processor.model.getParameterValue (morphId)));
 }

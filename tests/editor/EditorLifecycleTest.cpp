@@ -24,13 +24,10 @@ int hostIndexOf (Processor& p, const juce::String& id)
     return p.parameters.getParameter (id)->getParameterIndex();
 }
 
-/** A mouse event on a component, at a local position. */
+/** A left-button mouse event on a component, at a local position. */
 juce::MouseEvent mouseAt (juce::Component& c, juce::Point<float> position, juce::Point<float> downPosition, bool dragged)
 {
-    const auto now = juce::Time::getCurrentTime();
-    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, juce::ModifierKeys::leftButtonModifier,
-                             juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now, downPosition, now, 1,
-                             dragged);
+    return vurutest::mouseEvent (c, position, juce::ModifierKeys::leftButtonModifier, 1, dragged, downPosition);
 }
 } // namespace
 

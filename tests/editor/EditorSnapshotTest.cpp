@@ -32,11 +32,6 @@ juce::Colour buttonFaceAt (juce::Colour base, juce::Rectangle<int> button, int y
     const float proportion = juce::jlimit (0.0f, 1.0f, ((float) y + 0.5f - top) / (bottom - top));
     return base.brighter (0.15f).interpolatedWith (base.darker (0.1f), proportion);
 }
-
-juce::File artefactsFolder()
-{
-    return juce::File (VURU_ARTEFACTS_FOLDER);
-}
 } // namespace
 
 /** Every page at the smallest and largest size in every built-in theme, probed at
@@ -45,8 +40,6 @@ juce::File artefactsFolder()
 TEST_F (EditorFixture, EveryPageDrawsItsHeaderPanelsAndTabInEveryTheme)
 {
     auto& c = controls();
-    const auto folder = artefactsFolder();
-    ASSERT_TRUE (folder.createDirectory().wasOk());
     editor->timerCallback();
 
     const std::pair<int, int> sizes[] = { { 920, 722 }, { 1800, 1100 } };
@@ -108,13 +101,11 @@ TEST_F (EditorFixture, EveryPageDrawsItsHeaderPanelsAndTabInEveryTheme)
                         << "tab " << k;
                 }
 
-                const auto file = folder.getChildFile ("editor-" + theme.name.replace (" ", "-").toLowerCase() + "-"
-                                                       + juce::String (EditorLayout::pageNames()[(size_t) page]).toLowerCase()
-                                                       + "-" + juce::String (width) + "x" + juce::String (height) + ".png");
-                file.deleteFile();
-                juce::FileOutputStream out (file);
-                ASSERT_TRUE (out.openedOk());
-                ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
+                ASSERT_TRUE (
+                    vuru::test::saveArtefact (image, "editor-" + theme.name.replace (" ", "-").toLowerCase() + "-"
+                                                         + juce::String (EditorLayout::pageNames()[(size_t) page]).toLowerCase()
+                                                         + "-" + juce::String (width) + "x" + juce::String (height) + ".png")
+                        .existsAsFile());
                 ++saved;
             }
         }

@@ -39,10 +39,7 @@ struct SyncFixture : vurutest::EditorFixture
     /** A mouse event on a component: pressed at `from`, now at `to`. */
     static juce::MouseEvent dragEvent (juce::Component& c, juce::Point<float> from, juce::Point<float> to)
     {
-        auto source = juce::Desktop::getInstance().getMainMouseSource();
-        const auto now = juce::Time::getCurrentTime();
-        return juce::MouseEvent (source, to, juce::ModifierKeys::leftButtonModifier, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now,
-                                 from, now, 1, from != to);
+        return vurutest::mouseEvent (c, to, juce::ModifierKeys::leftButtonModifier, 1, from != to, from);
     }
 };
 } // namespace

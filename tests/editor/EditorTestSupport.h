@@ -3,8 +3,11 @@
 #include "editor/Editor.h"
 #include "plugin/ParameterTable.h"
 #include "plugin/ProcessorTestSupport.h"
+#include "support/Artefacts.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace vurutest
 {
@@ -75,6 +78,31 @@ inline double anotherValue (juce::Slider& slider)
     }
 
     return hi;
+}
+
+/** A mouse event on a component, as the framework makes them: at a position of the
+    component, pressed at `downPosition` (the position itself unless given).
+*/
+inline juce::MouseEvent mouseEvent (juce::Component& c, juce::Point<float> position,
+                                    juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier, int clicks = 1,
+                                    bool dragged = false, std::optional<juce::Point<float>> downPosition = {})
+{
+    const auto now = juce::Time::getCurrentTime();
+    return { juce::Desktop::getInstance().getMainMouseSource(),
+             position,
+             mods,
+             juce::MouseInputSource::defaultPressure,
+             0.0f,
+             0.0f,
+             0.0f,
+             0.0f,
+             &c,
+             &c,
+             now,
+             downPosition.value_or (position),
+             now,
+             clicks,
+             dragged };
 }
 
 inline float rawValue (Processor& p, const juce::String& id)

@@ -21,26 +21,6 @@ const juce::ModifierKeys left (juce::ModifierKeys::leftButtonModifier);
 const juce::ModifierKeys right (juce::ModifierKeys::rightButtonModifier);
 const juce::ModifierKeys shiftLeft (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::shiftModifier);
 
-juce::MouseEvent eventAt (juce::Component& c, juce::Point<float> p, juce::ModifierKeys mods, int clicks, bool dragged)
-{
-    const auto now = juce::Time::getCurrentTime();
-    return { juce::Desktop::getInstance().getMainMouseSource(),
-             p,
-             mods,
-             1.0f,
-             0.0f,
-             0.0f,
-             0.0f,
-             0.0f,
-             &c,
-             &c,
-             now,
-             p,
-             now,
-             clicks,
-             dragged };
-}
-
 /** The waveform panel as the test sees it: the plot, V and the source's duration. */
 struct Axes
 {
@@ -109,19 +89,19 @@ struct Bench
 
     void down (juce::Point<float> p, juce::ModifierKeys mods = left, int clicks = 1)
     {
-        panel().mouseDown (eventAt (panel(), p, mods, clicks, false));
+        panel().mouseDown (vurutest::mouseEvent (panel(), p, mods, clicks, false));
         vurutest::pumpMessages();
     }
 
     void move (juce::Point<float> p, juce::ModifierKeys mods = left, int clicks = 1)
     {
-        panel().mouseDrag (eventAt (panel(), p, mods, clicks, true));
+        panel().mouseDrag (vurutest::mouseEvent (panel(), p, mods, clicks, true));
         vurutest::pumpMessages();
     }
 
     void up (juce::Point<float> p, int clicks = 1)
     {
-        panel().mouseUp (eventAt (panel(), p, {}, clicks, false));
+        panel().mouseUp (vurutest::mouseEvent (panel(), p, {}, clicks, false));
         vurutest::pumpMessages();
     }
 
@@ -130,7 +110,7 @@ struct Bench
     {
         down (p, mods, 2);
         up (p, 2);
-        panel().mouseDoubleClick (eventAt (panel(), p, mods, 2, false));
+        panel().mouseDoubleClick (vurutest::mouseEvent (panel(), p, mods, 2, false));
         vurutest::pumpMessages();
     }
 

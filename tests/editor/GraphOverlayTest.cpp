@@ -46,12 +46,7 @@ struct GraphOverlay : public vurutest::EditorFixture
         editor->timerCallback();
         EXPECT_TRUE (editor->getDisplays().waitForRender());
         auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
-        const auto folder = juce::File (VURU_ARTEFACTS_FOLDER);
-        EXPECT_TRUE (folder.createDirectory().wasOk());
-        const auto file = folder.getChildFile (name + ".png");
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
+        EXPECT_TRUE (vuru::test::saveArtefact (image, name + ".png").existsAsFile());
         return image;
     }
 
@@ -128,10 +123,7 @@ TEST_F (GraphOverlay, GraphPointsShowAndTheDraggedOneHasTheThickRing)
     { return GraphMaths::slotPosition (in.geometry, in.page, in.values, in.playsWav, in.displayedNote, j); };
 
     // Press on point 1 and hold: it is the one being dragged.
-    const auto now = juce::Time::getCurrentTime();
-    const juce::MouseEvent press (juce::Desktop::getInstance().getMainMouseSource(), pointAt (1),
-                                  juce::ModifierKeys::leftButtonModifier, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &panel(), &panel(), now,
-                                  pointAt (1), now, 1, false);
+    const auto press = vurutest::mouseEvent (panel(), pointAt (1));
     panel().mouseDown (press);
     ASSERT_EQ (panel().graph.getSelectedGraphPoint(), 1);
 

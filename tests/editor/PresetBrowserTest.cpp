@@ -4,6 +4,7 @@
 
 #include "editor/PresetBrowser.h"
 #include "EditorTestSupport.h"
+#include "PresetTestSupport.h"
 #include "editor/PresetBrowserWindow.h"
 #include "editor/PresetListModel.h"
 #include "presets/FactoryPresets.h"
@@ -28,15 +29,7 @@ std::ostream& operator<< (std::ostream& out, const Load& l)
     return out << "(" << l.source << ", " << l.preset << ")";
 }
 
-int presetNamed (const juce::String& name)
-{
-    for (int p = 0; p < ombrel::numFactoryPresets; ++p)
-        if (name == ombrel::factoryPresets[(size_t) p].name)
-            return p;
-
-    ADD_FAILURE() << "no preset " << name;
-    return -1;
-}
+using vurutest::presetNamed;
 
 struct PresetBrowserFixture : testing::Test
 {
@@ -77,15 +70,7 @@ struct PresetBrowserFixture : testing::Test
         pumpMessages();
     }
 
-    juce::StringArray listedNames() const
-    {
-        juce::StringArray names;
-
-        for (auto p : browser->getRows())
-            names.add (ombrel::factoryPresets[(size_t) p].name);
-
-        return names;
-    }
+    juce::StringArray listedNames() const { return vurutest::presetNames (browser->getRows()); }
 
     juce::String selectedName() const
     {
@@ -588,13 +573,7 @@ TEST_F (PresetBrowserFixture, PictureWithFavouritesAndASearch)
     probeTallLine (browser->getThumbnail (presetNamed ("Low Tide")), { list.getX() + 12, list.getY() + 2 * 26 + 2, 145, 22 },
                    theme.getColours().accent, "selected row thumbnail");
 
-    const juce::File folder (VURU_ARTEFACTS_FOLDER);
-    folder.createDirectory();
-    const auto file = folder.getChildFile ("preset-browser.png");
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    ASSERT_TRUE (out.openedOk());
-    ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
+    ASSERT_TRUE (vuru::test::saveArtefact (image, "preset-browser.png").existsAsFile());
 }
 
 TEST_F (PresetBrowserFixture, TheWindowFollowsATheme)

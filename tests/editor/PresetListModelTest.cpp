@@ -2,6 +2,7 @@
 // keys, the row kept selected, and the texts of rows and buttons.
 
 #include "editor/PresetListModel.h"
+#include "PresetTestSupport.h"
 #include "presets/FactoryPresets.h"
 
 #include <gtest/gtest.h>
@@ -10,25 +11,8 @@ namespace
 {
 using namespace PresetListModel;
 
-juce::StringArray namesOf (const std::vector<int>& rows)
-{
-    juce::StringArray names;
-
-    for (auto p : rows)
-        names.add (ombrel::factoryPresets[(size_t) p].name);
-
-    return names;
-}
-
-int presetNamed (const juce::String& name)
-{
-    for (int p = 0; p < ombrel::numFactoryPresets; ++p)
-        if (name == ombrel::factoryPresets[(size_t) p].name)
-            return p;
-
-    ADD_FAILURE() << "no preset " << name;
-    return -1;
-}
+using vurutest::presetNamed;
+using vurutest::presetNames;
 
 int maskOf (std::initializer_list<const char*> names)
 {
@@ -114,7 +98,7 @@ TEST (PresetListModel, SearchFavouritesAndSortKeys)
     };
 
     for (const auto& c : cases)
-        EXPECT_EQ (namesOf (listedPresets (c.search, c.favouritesOnly, c.mask, c.sortId)), c.expected) << c.what;
+        EXPECT_EQ (presetNames (listedPresets (c.search, c.favouritesOnly, c.mask, c.sortId)), c.expected) << c.what;
 }
 
 TEST (PresetListModel, SelectionIsKeptOrMovesToTheFirstRow)

@@ -8,14 +8,13 @@
 #include "plugin/Processor.h"
 #include "theme/ThemeStore.h"
 
+#include "WindowTestSupport.h"
+
 #include <gtest/gtest.h>
 
 namespace
 {
-void pump (int milliseconds = 60)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-}
+using namespace windowtest;
 
 struct DisplayWindow : testing::Test
 {
@@ -46,8 +45,7 @@ struct DisplayWindow : testing::Test
     void mouse (juce::Point<int> p, juce::ModifierKeys mods)
     {
         time += 40;
-        peer().handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, p.toFloat(), mods,
-                                 juce::MouseInputSource::defaultPressure, 0.0f, time);
+        mouseThroughPeer (peer(), p, mods, time);
         pump (10);
     }
 

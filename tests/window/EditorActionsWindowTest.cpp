@@ -8,20 +8,13 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include "WindowTestSupport.h"
+
 #include <gtest/gtest.h>
 
 namespace
 {
-void pump (int milliseconds = 60)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-}
-
-juce::Component* topModal()
-{
-    auto& modal = *juce::ModalComponentManager::getInstance();
-    return modal.getNumModalComponents() > 0 ? modal.getModalComponent (0) : nullptr;
-}
+using namespace windowtest;
 
 void writeWav (const juce::File& file, int frames)
 {
@@ -90,8 +83,7 @@ struct ActionsWindow : testing::Test
 
     void mouse (juce::Point<int> position, juce::ModifierKeys mods, juce::int64 time)
     {
-        peer().handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position.toFloat(), mods,
-                                 juce::MouseInputSource::defaultPressure, 0.0f, time);
+        mouseThroughPeer (peer(), position, mods, time);
     }
 
     void clickAt (juce::Point<int> position)
@@ -201,15 +193,8 @@ TEST_F (ActionsWindow, TheHistoryMenuOpensOnItsButtonAndIsSavedAsAPicture)
                        menuArea.getY() - area.getY());
     }
 
-    const juce::File artefacts (VURU_ARTEFACTS_FOLDER);
-    ASSERT_TRUE (artefacts.createDirectory().wasOk());
-    const auto png = artefacts.getChildFile ("history-menu.png");
-    png.deleteFile();
-    {
-        juce::FileOutputStream out (png);
-        ASSERT_TRUE (out.openedOk());
-        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (picture, out));
-    }
+    const auto png = vuru::test::saveArtefact (picture, "history-menu.png");
+    ASSERT_TRUE (png.existsAsFile());
     EXPECT_GT (png.getSize(), 1000);
 
     EXPECT_TRUE (processor.undoManager.canRedo());

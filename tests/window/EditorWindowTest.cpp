@@ -9,28 +9,13 @@
 #include "theme/ThemeDialog.h"
 #include "theme/ThemeStore.h"
 
+#include "WindowTestSupport.h"
+
 #include <gtest/gtest.h>
 
 namespace
 {
-void pump (int milliseconds = 60)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-}
-
-juce::Component* topModal()
-{
-    auto& modal = *juce::ModalComponentManager::getInstance();
-    return modal.getNumModalComponents() > 0 ? modal.getModalComponent (0) : nullptr;
-}
-
-void pressKey (juce::Component& window, const juce::KeyPress& key)
-{
-    auto* peer = window.getPeer();
-    ASSERT_NE (peer, nullptr);
-    peer->handleKeyPress (key);
-    pump();
-}
+using namespace windowtest;
 
 /** A left click at a point of a component, sent through its window's peer. */
 void clickThroughPeer (juce::Component& component)
@@ -39,20 +24,11 @@ void clickThroughPeer (juce::Component& component)
     auto* peer = top->getPeer();
     ASSERT_NE (peer, nullptr);
 
-    const auto position = top->getLocalPoint (&component, component.getLocalBounds().getCentre()).toFloat();
+    const auto position = top->getLocalPoint (&component, component.getLocalBounds().getCentre());
     const auto time = juce::Time::currentTimeMillis();
-    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position, juce::ModifierKeys::leftButtonModifier,
-                            juce::MouseInputSource::defaultPressure, 0.0f, time);
-    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position, juce::ModifierKeys(),
-                            juce::MouseInputSource::defaultPressure, 0.0f, time + 50);
+    mouseThroughPeer (*peer, position, juce::ModifierKeys::leftButtonModifier, time);
+    mouseThroughPeer (*peer, position, juce::ModifierKeys(), time + 50);
     pump();
-}
-
-/** Types text into the component with the keyboard focus, one key at a time. */
-void type (juce::Component& window, const juce::String& text)
-{
-    for (auto character : text)
-        pressKey (window, juce::KeyPress ((int) character, juce::ModifierKeys(), character));
 }
 
 struct WindowFixture : testing::Test

@@ -7,14 +7,13 @@
 #include "plugin/ProcessorTestSupport.h"
 #include "presets/FactoryPresets.h"
 
+#include "WindowTestSupport.h"
+
 #include <gtest/gtest.h>
 
 namespace
 {
-void pump (int milliseconds = 60)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-}
+using namespace windowtest;
 
 struct PresetWindowFixture : testing::Test
 {
@@ -49,22 +48,12 @@ struct PresetWindowFixture : testing::Test
         return *p;
     }
 
-    void pressKey (const juce::KeyPress& key)
-    {
-        peer().handleKeyPress (key);
-        pump();
-    }
-
-    void type (const juce::String& text)
-    {
-        for (auto character : text)
-            pressKey (juce::KeyPress ((int) character, juce::ModifierKeys(), character));
-    }
+    void pressKey (const juce::KeyPress& key) { windowtest::pressKey (*window, key); }
+    void type (const juce::String& text) { windowtest::type (*window, text); }
 
     void mouse (juce::Point<int> position, juce::ModifierKeys mods, juce::int64 time)
     {
-        peer().handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position.toFloat(), mods,
-                                 juce::MouseInputSource::defaultPressure, 0.0f, time);
+        mouseThroughPeer (peer(), position, mods, time);
     }
 
     /** Two clicks 120 ms apart at a point of the browser. */
@@ -180,12 +169,6 @@ TEST_F (PresetWindowFixture, DoubleClickOnARowSelectsAndAuditionsIt)
     EXPECT_EQ (KickPlayerProbe::pendingPreview (processor), -1);
 
     const auto image = window->createComponentSnapshot (window->getLocalBounds());
-    const juce::File folder (VURU_ARTEFACTS_FOLDER);
-    folder.createDirectory();
-    const auto file = folder.getChildFile ("preset-browser-window.png");
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    ASSERT_TRUE (out.openedOk());
-    ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
+    ASSERT_TRUE (vuru::test::saveArtefact (image, "preset-browser-window.png").existsAsFile());
 }
 } // namespace

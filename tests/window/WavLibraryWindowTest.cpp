@@ -11,14 +11,13 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include "WindowTestSupport.h"
+
 #include <gtest/gtest.h>
 
 namespace
 {
-void pump (int milliseconds = 60)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-}
+using namespace windowtest;
 
 /** A short decaying sine written by the framework's WAV writer. */
 void writeKick (const juce::File& file, float frequencyHz, int numSamples)
@@ -88,19 +87,8 @@ struct WavWindowFixture : testing::Test
 
     WavBrowser& browser() { return window->getBrowser(); }
 
-    void pressKey (const juce::KeyPress& key)
-    {
-        auto* peer = window->getPeer();
-        ASSERT_NE (peer, nullptr);
-        peer->handleKeyPress (key);
-        pump();
-    }
-
-    void type (const juce::String& text)
-    {
-        for (auto character : text)
-            pressKey (juce::KeyPress ((int) character, juce::ModifierKeys(), character));
-    }
+    void pressKey (const juce::KeyPress& key) { windowtest::pressKey (*window, key); }
+    void type (const juce::String& text) { windowtest::type (*window, text); }
 
     /** Shows the window and gives it the input focus as a window manager would (a
         bare X server leaves a new window without focus).
@@ -200,12 +188,6 @@ TEST_F (WavWindowFixture, ScreenshotOverAScannedFolder)
     EXPECT_EQ (image.getPixelAt (x, listBounds.getY() + 32 + 3), theme.mix (0.26f)) << "selected row";
     EXPECT_EQ (image.getPixelAt (x, listBounds.getY() + 3), theme.mix (0.025f)) << "plain row";
 
-    const juce::File folder (VURU_ARTEFACTS_FOLDER);
-    folder.createDirectory();
-    const auto file = folder.getChildFile ("wav-library-window.png");
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    ASSERT_TRUE (out.openedOk());
-    ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
+    ASSERT_TRUE (vuru::test::saveArtefact (image, "wav-library-window.png").existsAsFile());
 }
 } // namespace

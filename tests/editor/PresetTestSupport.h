@@ -1,0 +1,34 @@
+#pragma once
+
+#include "presets/FactoryPresets.h"
+
+#include <juce_core/juce_core.h>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace vurutest
+{
+/** The factory preset of this name; a test failure and −1 when there is none. */
+inline int presetNamed (const juce::String& name)
+{
+    for (int p = 0; p < ombrel::numFactoryPresets; ++p)
+        if (name == ombrel::factoryPresets[(size_t) p].name)
+            return p;
+
+    ADD_FAILURE() << "no preset " << name;
+    return -1;
+}
+
+/** The names of factory presets, in the order given. */
+inline juce::StringArray presetNames (const std::vector<int>& presets)
+{
+    juce::StringArray names;
+
+    for (auto p : presets)
+        names.add (ombrel::factoryPresets[(size_t) p].name);
+
+    return names;
+}
+} // namespace vurutest

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "support/Artefacts.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <gtest/gtest.h>
+
+/** What the real-window tests share: running the message loop, and input sent
+    through a window's peer as the X server's events would arrive.
+*/
+namespace windowtest
+{
+/** Runs the message loop for a while: timers, posted messages and the X server's events. */
+inline void pump (int milliseconds = 60)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+
+/** The modal component on top, or null. */
+inline juce::Component* topModal()
+{
+    auto& modal = *juce::ModalComponentManager::getInstance();
+    return modal.getNumModalComponents() > 0 ? modal.getModalComponent (0) : nullptr;
+}
+
+/** A mouse event at a point of a window (its own coordinates) at a time in ms. The
+    framework takes Shift and the other keys from ModifierKeys::currentModifiers,
+    so only the buttons of `mods` count here.
+*/
+inline void mouseThroughPeer (juce::ComponentPeer& peer, juce::Point<int> position, juce::ModifierKeys mods, juce::int64 timeMs)
+{
+    peer.handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position.toFloat(), mods,
+                           juce::MouseInputSource::defaultPressure, 0.0f, timeMs);
+}
+
+/** A key pressed in a window, then the loop pumped. */
+inline void pressKey (juce::Component& window, const juce::KeyPress& key)
+{
+    auto* peer = window.getPeer();
+    ASSERT_NE (peer, nullptr);
+    peer->handleKeyPress (key);
+    pump();
+}
+
+/** Types text into the window's focused component, one key at a time. */
+inline void type (juce::Component& window, const juce::String& text)
+{
+    for (auto character : text)
+        pressKey (window, juce::KeyPress ((int) character, juce::ModifierKeys(), character));
+}
+} // namespace windowtest

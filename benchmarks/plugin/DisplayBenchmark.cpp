@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <random>
 
 namespace
@@ -60,6 +61,30 @@ void BM_SpectrumTransform_framework (benchmark::State& state)
 }
 BENCHMARK (BM_SpectrumTransform_framework)->Unit (benchmark::kMillisecond);
 
+/** An editor that ticks only when the benchmark says so, its first frame already drawn. */
+struct SettledEditor
+{
+    SettledEditor()
+    {
+        needGui();
+        editor = std::make_unique<Editor> (processor);
+        editor->stopTimer();
+        editor->timerCallback();
+        editor->getDisplays().waitForRender();
+    }
+
+    /** Moves the output level between two values, so the next tick sees a change. */
+    void changeAParameter()
+    {
+        auto* output = processor.parameters.getParameter (ombrel::ParameterIds::global (ombrel::gp::output));
+        output->setValueNotifyingHost ((flip = ! flip) ? 0.4f : 0.6f);
+    }
+
+    Processor processor;
+    std::unique_ptr<Editor> editor;
+    bool flip = false;
+};
+
 /** The parts of a refresh on their own: the offline render of the default mix … */
 void BM_RenderDefaultMix (benchmark::State& state)
 {
@@ -94,21 +119,15 @@ BENCHMARK (BM_CurvesOfDefaultMix)->Unit (benchmark::kMillisecond);
 */
 void BM_RefreshAfterParameterChange (benchmark::State& state)
 {
-    needGui();
-    Processor processor;
-    Editor editor (processor);
-    editor.stopTimer();
-    editor.timerCallback();
-    editor.getDisplays().waitForRender();
-    auto* output = processor.parameters.getParameter (ombrel::ParameterIds::global (ombrel::gp::output));
+    SettledEditor settled;
+    auto& editor = *settled.editor;
     int renders = 0;
     editor.getDisplays().onRendered = [&renders] (const DisplayFrame&) { ++renders; };
-    bool flip = false;
 
     for (auto _ : state)
     {
         state.PauseTiming();
-        output->setValueNotifyingHost ((flip = ! flip) ? 0.4f : 0.6f);
+        settled.changeAParameter();
         state.ResumeTiming();
         editor.timerCallback();
         editor.getDisplays().waitForRender();
@@ -124,19 +143,13 @@ BENCHMARK (BM_RefreshAfterParameterChange)->Unit (benchmark::kMillisecond);
 */
 void BM_TickAfterParameterChange (benchmark::State& state)
 {
-    needGui();
-    Processor processor;
-    Editor editor (processor);
-    editor.stopTimer();
-    editor.timerCallback();
-    editor.getDisplays().waitForRender();
-    auto* output = processor.parameters.getParameter (ombrel::ParameterIds::global (ombrel::gp::output));
-    bool flip = false;
+    SettledEditor settled;
+    auto& editor = *settled.editor;
 
     for (auto _ : state)
     {
         state.PauseTiming();
-        output->setValueNotifyingHost ((flip = ! flip) ? 0.4f : 0.6f);
+        settled.changeAParameter();
         state.ResumeTiming();
         editor.timerCallback();
         state.PauseTiming();
@@ -149,12 +162,8 @@ BENCHMARK (BM_TickAfterParameterChange)->Unit (benchmark::kMicrosecond);
 /** A timer tick with nothing changed and the analyser quiet. */
 void BM_IdleTick (benchmark::State& state)
 {
-    needGui();
-    Processor processor;
-    Editor editor (processor);
-    editor.stopTimer();
-    editor.timerCallback();
-    editor.getDisplays().waitForRender();
+    SettledEditor settled;
+    auto& editor = *settled.editor;
 
     for (int i = 0; i < 30; ++i) // let the bars settle
         editor.timerCallback();

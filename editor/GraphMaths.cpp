@@ -155,10 +155,15 @@ juce::Point<float> graphPosition (const Geometry& geometry, int page, const ombr
     return { geometry.timeToX (timeMs), geometry.graphTop() + g - g * f };
 }
 
+bool slotShown (const Geometry& geometry, int page, const ombrel::SourceSettings& values, int slot) noexcept
+{
+    return slotInUse (values, page, slot) && values[(size_t) slotTimeIndex (page, slot)] * geometry.durationMs <= geometry.viewMs;
+}
+
 juce::Point<float> slotPosition (const Geometry& geometry, int page, const ombrel::SourceSettings& values, bool playsWav,
                                  int displayedNote, int slot) noexcept
 {
-    const float timeMs = values[(size_t) slotTimeIndex (page, slot)] * duration (values);
+    const float timeMs = values[(size_t) slotTimeIndex (page, slot)] * geometry.durationMs;
     return graphPosition (geometry, page, values, playsWav, displayedNote, timeMs, values[(size_t) slotValueIndex (page, slot)]);
 }
 
@@ -170,7 +175,7 @@ int hitGraphPoint (const Geometry& geometry, int page, const ombrel::SourceSetti
 
     for (int j = 0; j < numGraphSlots; ++j)
     {
-        if (! slotInUse (values, page, j) || values[(size_t) slotTimeIndex (page, j)] * duration (values) > geometry.viewMs)
+        if (! slotShown (geometry, page, values, j))
             continue;
 
         const float d = distance (slotPosition (geometry, page, values, playsWav, displayedNote, j), p);

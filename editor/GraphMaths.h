@@ -98,6 +98,9 @@ float graphHeightFraction (int page, const ombrel::SourceSettings& values, bool 
 juce::Point<float> graphPosition (const Geometry& geometry, int page, const ombrel::SourceSettings& values, bool playsWav,
                                   int displayedNote, float timeMs, float value) noexcept;
 
+/** Slot j holds a point within the view (time × duration ≤ V): one that is drawn and can be hit. */
+bool slotShown (const Geometry& geometry, int page, const ombrel::SourceSettings& values, int slot) noexcept;
+
 /** Where slot j's point is drawn. */
 juce::Point<float> slotPosition (const Geometry& geometry, int page, const ombrel::SourceSettings& values, bool playsWav,
                                  int displayedNote, int slot) noexcept;

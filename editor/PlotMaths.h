@@ -5,6 +5,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <array>
+#include <utility>
 
 /** The arithmetic behind the waveform, spectrum and analyser displays, as pure
     functions of plain values: the plot rectangle, the visible time span, the
@@ -116,6 +117,24 @@ juce::Rectangle<float> barArea (juce::Rectangle<int> plot, int band, float level
     height from the bottom, each held within 0 … 1 (0 for an empty side).
 */
 juce::Point<float> fractionsIn (juce::Rectangle<int> area, juce::Point<float> p) noexcept;
+
+/** A path of straight segments through points, in their order (empty for none). */
+template <typename Points>
+juce::Path pathThrough (const Points& points)
+{
+    juce::Path path;
+    bool first = true;
+
+    for (const juce::Point<float>& p : points)
+    {
+        if (std::exchange (first, false))
+            path.startNewSubPath (p);
+        else
+            path.lineTo (p);
+    }
+
+    return path;
+}
 
 /** The x fraction of a frequency on the 25 Hz … 20 kHz axis. */
 float frequencyFraction (float frequencyHz) noexcept;

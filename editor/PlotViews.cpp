@@ -39,19 +39,12 @@ void drawColumn (juce::Graphics& g, const studio::ThemeColours& colours, juce::R
 template <size_t n>
 juce::Path curvePath (juce::Rectangle<int> plot, const std::array<float, n>& points)
 {
-    juce::Path path;
+    std::array<juce::Point<float>, n> positions;
 
     for (int i = 0; i < (int) n; ++i)
-    {
-        const auto p = PlotMaths::curvePoint (plot, i, (int) n, points[(size_t) i]);
+        positions[(size_t) i] = PlotMaths::curvePoint (plot, i, (int) n, points[(size_t) i]);
 
-        if (i == 0)
-            path.startNewSubPath (p);
-        else
-            path.lineTo (p);
-    }
-
-    return path;
+    return PlotMaths::pathThrough (positions);
 }
 } // namespace
 

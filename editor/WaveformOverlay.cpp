@@ -2,37 +2,19 @@
 
 #include "EditorLayout.h"
 #include "PageModel.h"
-
-#include <utility>
+#include "PlotMaths.h"
 
 namespace WaveformOverlay
 {
 namespace
 {
-    template <typename Points>
-    juce::Path pathThrough (const Points& points)
-    {
-        juce::Path path;
-        bool first = true;
-
-        for (const auto& p : points)
-        {
-            if (std::exchange (first, false))
-                path.startNewSubPath (p);
-            else
-                path.lineTo (p);
-        }
-
-        return path;
-    }
-
     void drawEnvelope (juce::Graphics& g, const studio::ThemeColours& colours, const Input& in, int base)
     {
         const auto points = GraphMaths::envelopePoints (in.geometry, in.values, base);
         juce::Graphics::ScopedSaveState clip (g);
         g.reduceClipRegion (in.geometry.panel);
         g.setColour (colours.accent);
-        g.strokePath (pathThrough (points), juce::PathStrokeType (1.5f));
+        g.strokePath (PlotMaths::pathThrough (points), juce::PathStrokeType (1.5f));
 
         for (const auto& p : points)
             g.fillEllipse (p.x - 4.0f, p.y - 4.0f, 8.0f, 8.0f);
@@ -48,15 +30,13 @@ namespace
         juce::Graphics::ScopedSaveState clip (g);
         g.reduceClipRegion (geometry.plot);
         g.setColour (colours.accent);
-        g.strokePath (pathThrough (GraphMaths::graphCurve (geometry, in.page, in.values, in.playsWav, in.displayedNote)),
-                      juce::PathStrokeType (1.5f));
-
-        const float span = std::min (geometry.durationMs, geometry.viewMs);
+        g.strokePath (
+            PlotMaths::pathThrough (GraphMaths::graphCurve (geometry, in.page, in.values, in.playsWav, in.displayedNote)),
+            juce::PathStrokeType (1.5f));
 
         for (int j = 0; j < GraphMaths::numGraphSlots; ++j)
         {
-            if (! GraphMaths::slotInUse (in.values, in.page, j)
-                || in.values[(size_t) GraphMaths::slotTimeIndex (in.page, j)] * geometry.durationMs > span)
+            if (! GraphMaths::slotShown (geometry, in.page, in.values, j))
                 continue;
 
             const auto p = GraphMaths::slotPosition (geometry, in.page, in.values, in.playsWav, in.displayedNote, j);
@@ -80,9 +60,10 @@ namespace
 
         const int timeIndex = GraphMaths::bandTimeIndex (in.selectedBand);
         g.setColour (colours.accent);
-        g.strokePath (pathThrough (GraphMaths::bandCurve (in.geometry, in.values[(size_t) timeIndex],
-                                                          in.values[(size_t) timeIndex + 1], in.values[(size_t) timeIndex + 2])),
-                      juce::PathStrokeType (1.4f));
+        g.strokePath (
+            PlotMaths::pathThrough (GraphMaths::bandCurve (in.geometry, in.values[(size_t) timeIndex],
+                                                           in.values[(size_t) timeIndex + 1], in.values[(size_t) timeIndex + 2])),
+            juce::PathStrokeType (1.4f));
     }
 
     void drawMarkers (juce::Graphics& g, const studio::ThemeColours& colours, const Input& in)
@@ -109,8 +90,9 @@ namespace
         if (in.page == EditorLayout::bodyPage)
         {
             g.setColour (colours.secondary);
-            g.strokePath (pathThrough (GraphMaths::fadeCurve (geometry, in.values[sp::tailFade], in.values[sp::fadeCurve])),
-                          juce::PathStrokeType (1.5f));
+            g.strokePath (
+                PlotMaths::pathThrough (GraphMaths::fadeCurve (geometry, in.values[sp::tailFade], in.values[sp::fadeCurve])),
+                juce::PathStrokeType (1.5f));
         }
         else if (in.page == EditorLayout::clipPage)
         {

@@ -131,39 +131,35 @@ juce::String checkStateCodec (const uint8_t* data, size_t size)
     // Bytes → document → bytes → document, in the form the input came in: the same
     // document. (The two forms share one writer, so one round trip per input keeps
     // each input cheap.)
+    const auto write = [isChunk] (const ombrel::StateDocument& document)
+    {
+        if (isChunk)
+            return ombrel::stateToChunk (document);
+
+        const auto text = ombrel::stateToXml (document)->toString();
+        return juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    };
+
+    const auto written = write (*first);
     std::optional<ombrel::StateDocument> second;
-    juce::MemoryBlock written;
 
     if (isChunk)
     {
-        written = ombrel::stateToChunk (*first);
         second = ombrel::stateFromChunk (written.getData(), (int) written.getSize());
-
-        if (! second)
-            return "a chunk the codec wrote was refused";
     }
     else
     {
-        const auto text = ombrel::stateToXml (*first)->toString();
-        written.append (text.toRawUTF8(), text.getNumBytesAsUTF8());
-        const auto reparsed = ombrel::parseOutsideXml (text);
+        const auto reparsed = ombrel::parseOutsideXml (written.toString());
         second = reparsed != nullptr ? ombrel::stateFromXml (*reparsed) : std::nullopt;
-
-        if (! second)
-            return "a setup text the codec wrote was refused";
     }
+
+    if (! second)
+        return isChunk ? "a chunk the codec wrote was refused" : "a setup text the codec wrote was refused";
 
     if (auto difference = documentDifference (*first, *second); difference.isNotEmpty())
         return juce::String (isChunk ? "the chunk" : "the setup text") + " round trip changed the document: " + difference;
 
-    const auto again = isChunk ? ombrel::stateToChunk (*second)
-                               : [&]
-    {
-        const auto text = ombrel::stateToXml (*second)->toString();
-        return juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8());
-    }();
-
-    if (again != written)
+    if (write (*second) != written)
         return "writing the same document twice gave different bytes";
 
     return {};

@@ -200,12 +200,9 @@ TEST_F (ActionsWindow, TheHistoryMenuOpensOnItsButtonAndIsSavedAsAPicture)
     EXPECT_TRUE (processor.undoManager.canRedo());
 
     // Down to the first item ("Before Load source", the oldest) and Return: back to the start.
-    auto* menuPeer = menu->getPeer();
-    ASSERT_NE (menuPeer, nullptr);
-    menuPeer->handleKeyPress (juce::KeyPress (juce::KeyPress::downKey));
-    pump();
-    menuPeer->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
-    pump (200);
+    pressKey (*menu, juce::KeyPress (juce::KeyPress::downKey));
+    pressKey (*menu, juce::KeyPress (juce::KeyPress::returnKey));
+    pump (150);
 
     EXPECT_FALSE (processor.undoManager.canUndo()) << "two steps undone";
     EXPECT_EQ (processor.model.presetOfSource (1), 1);
@@ -245,14 +242,10 @@ TEST_F (ActionsWindow, AChoiceFromASourceBoxsRealPopupLoadsThatPreset)
         pump (200);
         auto* menu = topModal();
         ASSERT_NE (menu, nullptr) << "the item list opened";
-        auto* menuPeer = menu->getPeer();
-        ASSERT_NE (menuPeer, nullptr);
-
         // The list opens on the shown item; one down picks the next preset.
-        menuPeer->handleKeyPress (juce::KeyPress (juce::KeyPress::downKey));
-        pump();
-        menuPeer->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
-        pump (200);
+        pressKey (*menu, juce::KeyPress (juce::KeyPress::downKey));
+        pressKey (*menu, juce::KeyPress (juce::KeyPress::returnKey));
+        pump (150);
 
         EXPECT_EQ (topModal(), nullptr);
         EXPECT_EQ (processor.model.presetOfSource (1), 2 + round);

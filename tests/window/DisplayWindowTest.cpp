@@ -26,9 +26,7 @@ struct DisplayWindow : testing::Test
     {
         studio::themesFile().deleteFile();
         editor = std::make_unique<Editor> (processor);
-        editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
-        editor->setVisible (true);
-        pump (200);
+        showAsWindow (*editor);
         processor.parameters.copyState();
         processor.undoManager.clearUndoHistory();
     }

@@ -55,9 +55,7 @@ struct ActionsWindow : testing::Test
         studio::themesFile().deleteFile();
         folder.createDirectory();
         editor = std::make_unique<Editor> (processor);
-        editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
-        editor->setVisible (true);
-        pump (200);
+        showAsWindow (*editor);
     }
 
     void TearDown() override

@@ -40,9 +40,7 @@ struct WindowFixture : testing::Test
     {
         studio::themesFile().deleteFile();
         editor = std::make_unique<Editor> (processor);
-        editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
-        editor->setVisible (true);
-        pump (200);
+        showAsWindow (*editor);
     }
 
     void TearDown() override

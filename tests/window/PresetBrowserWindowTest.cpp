@@ -24,10 +24,8 @@ struct PresetWindowFixture : testing::Test
     void SetUp() override
     {
         editor = std::make_unique<Editor> (processor);
-        editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
         editor->setTopLeftPosition (100, 60);
-        editor->setVisible (true);
-        pump (200);
+        showAsWindow (*editor);
 
         window = std::make_unique<PresetBrowserWindow> (processor, editor->getTheme());
     }
@@ -70,14 +68,7 @@ struct PresetWindowFixture : testing::Test
     }
 
     /** Shows the window and gives it the input focus as a window manager would. */
-    void show()
-    {
-        window->showCentredOn (*editor);
-        pump (200);
-        ASSERT_NE (window->getPeer(), nullptr);
-        window->getPeer()->grabFocus();
-        pump (200);
-    }
+    void show() { showFocused (*window, *editor); }
 
     juce::String selectedName()
     {

@@ -67,10 +67,8 @@ struct WavWindowFixture : testing::Test
         ASSERT_TRUE (vuru::test::waitUntil ([&] { return library->getScanCount() >= 1 && ! library->isBusy(); }));
 
         editor = std::make_unique<Editor> (processor);
-        editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
         editor->setTopLeftPosition (100, 60);
-        editor->setVisible (true);
-        pump (200);
+        showAsWindow (*editor);
 
         window = std::make_unique<WavLibraryWindow> (
             WavBrowser::viewOf (*library),
@@ -93,14 +91,7 @@ struct WavWindowFixture : testing::Test
     /** Shows the window and gives it the input focus as a window manager would (a
         bare X server leaves a new window without focus).
     */
-    void show()
-    {
-        window->showCentredOn (*editor);
-        pump (200);
-        ASSERT_NE (window->getPeer(), nullptr);
-        window->getPeer()->grabFocus();
-        pump (200);
-    }
+    void show() { showFocused (*window, *editor); }
 
     void expectCentredOnEditor()
     {

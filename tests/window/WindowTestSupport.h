@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/BrowserWindow.h"
 #include "support/Artefacts.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -22,6 +23,26 @@ inline juce::Component* topModal()
 {
     auto& modal = *juce::ModalComponentManager::getInstance();
     return modal.getNumModalComponents() > 0 ? modal.getModalComponent (0) : nullptr;
+}
+
+/** Puts a component on the desktop as a window with a title bar and shows it. */
+inline void showAsWindow (juce::Component& component)
+{
+    component.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+    component.setVisible (true);
+    pump (200);
+}
+
+/** Shows a browser window over the editor and gives it the input focus, as a window
+    manager would (a bare X server leaves a new window without focus).
+*/
+inline void showFocused (BrowserWindow& window, juce::Component& editor)
+{
+    window.showCentredOn (editor);
+    pump (200);
+    ASSERT_NE (window.getPeer(), nullptr);
+    window.getPeer()->grabFocus();
+    pump (200);
 }
 
 /** A mouse event at a point of a window (its own coordinates) at a time in ms. The

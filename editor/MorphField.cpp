@@ -72,7 +72,7 @@ void MorphField::paint (juce::Graphics& g)
         for (int j = 0; j < 4; ++j)
         {
             const int x = juce::roundToInt ((float) (j * w) / 3.0f);
-            g.drawText (juce::String::charToString ((juce::juce_wchar) ('A' + j)),
+            g.drawText (ombrel::sourceLetter (j),
                         juce::Rectangle<int> (juce::jlimit (0, std::max (0, w - 20), x - 10), h - 19, 20, 17),
                         juce::Justification::centred, false);
         }

@@ -2,6 +2,7 @@
 
 #include "PresetListModel.h"
 #include "plugin/NoteSetup.h"
+#include "plugin/ParameterTable.h"
 #include "plugin/Processor.h"
 #include "presets/FactoryPresets.h"
 #include "theme/Theme.h"
@@ -9,11 +10,6 @@
 namespace
 {
 const juce::String searchPlaceholder = "Search name or style";
-
-juce::String sourceLetter (int source)
-{
-    return juce::String::charToString ((juce::juce_wchar) ('A' + source));
-}
 
 bool isPreset (int preset)
 {
@@ -74,7 +70,7 @@ PresetBrowser::PresetBrowser (Processor& processorToUse, LoadFunction loadToUse,
     for (int s = 0; s < numSources; ++s)
     {
         auto& button = loadButtons[(size_t) s];
-        button.setButtonText ("Load " + sourceLetter (s));
+        button.setButtonText ("Load " + ombrel::sourceLetter (s));
         button.onClick = [this, s] { load (s, selectedPreset()); };
         addAndMakeVisible (button);
     }
@@ -175,7 +171,7 @@ PresetBrowser::RowButtons::RowButtons (PresetBrowser& ownerToUse) : owner (owner
     for (int s = 0; s < numSources; ++s)
     {
         auto& button = buttons[(size_t) s];
-        button.setButtonText (sourceLetter (s));
+        button.setButtonText (ombrel::sourceLetter (s));
         button.onClick = [this, s] { owner.load (s, preset); };
         addAndMakeVisible (button);
     }

@@ -1,6 +1,7 @@
 #include "PresetListModel.h"
 
 #include "presets/FactoryPresets.h"
+#include "presets/ParameterCatalogue.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -115,7 +116,6 @@ juce::String favouriteButtonText (int selectedPreset, int favouriteMask)
 
 juce::String rowButtonTitle (int preset, int source)
 {
-    return "Load " + juce::String (presetAt (preset).name) + " into "
-           + juce::String::charToString ((juce::juce_wchar) ('A' + source));
+    return "Load " + juce::String (presetAt (preset).name) + " into " + juce::String (ombrel::sourceLetterOf (source));
 }
 } // namespace PresetListModel

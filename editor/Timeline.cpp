@@ -88,8 +88,7 @@ juce::String Timeline::tickLabel (int i, float sweepSeconds)
 juce::String Timeline::markerLabel (int source, float arrival, float sweepSeconds)
 {
     const float seconds = arrival * sweepSeconds;
-    return juce::String::charToString ((juce::juce_wchar) ('A' + source)) + "  "
-           + juce::String (seconds, seconds < 100.0f ? 2 : 1) + " s";
+    return ombrel::sourceLetter (source) + "  " + juce::String (seconds, seconds < 100.0f ? 2 : 1) + " s";
 }
 
 //==============================================================================
@@ -156,7 +155,7 @@ void Timeline::mouseDown (const juce::MouseEvent& e)
         return;
 
     model.stopSweep();
-    model.beginNamedEdit ("Move sweep point " + juce::String::charToString ((juce::juce_wchar) ('A' + dragged)));
+    model.beginNamedEdit ("Move sweep point " + ombrel::sourceLetter (dragged));
     repaint();
 }
 

@@ -1,6 +1,7 @@
 #include "WavBrowser.h"
 
 #include "WavListModel.h"
+#include "plugin/ParameterTable.h"
 #include "theme/Theme.h"
 #include "wav/WaveLibrary.h"
 
@@ -18,11 +19,6 @@ struct ProcessLibrary : WavBrowser::Library
 
     WaveLibrary& library;
 };
-
-juce::String sourceLetter (int source)
-{
-    return juce::String::charToString ((juce::juce_wchar) ('A' + source));
-}
 
 juce::File documentsFolder()
 {
@@ -64,13 +60,13 @@ WavBrowser::WavBrowser (std::unique_ptr<Library> libraryToUse, ImportFunction im
     for (int s = 0; s < numSources; ++s)
     {
         auto& import = importButtons[(size_t) s];
-        import.setButtonText ("Import " + sourceLetter (s));
+        import.setButtonText ("Import " + ombrel::sourceLetter (s));
         import.onClick = [ this, s ] { chooseFileToImport (s);
     };
     addAndMakeVisible (import);
 
     auto& load = loadButtons[(size_t) s];
-    load.setButtonText ("Load " + sourceLetter (s));
+    load.setButtonText ("Load " + ombrel::sourceLetter (s));
     load.onClick = [this, s] { loadSelected (s); };
     load.setEnabled (false);
     addAndMakeVisible (load);

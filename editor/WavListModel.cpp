@@ -1,5 +1,7 @@
 #include "WavListModel.h"
 
+#include "presets/ParameterCatalogue.h"
+
 namespace WavListModel
 {
 std::vector<size_t> filterEntries (const WaveScan& scan, const juce::String& folderLabel, const juce::String& searchText)
@@ -50,7 +52,7 @@ juce::String statusText (bool libraryBusy, const juce::String& message, int numR
 
 juce::String loadedMessage (int source, const juce::File& file)
 {
-    return "Loaded into " + juce::String::charToString ((juce::juce_wchar) ('A' + source)) + ": " + file.getFileName();
+    return "Loaded into " + juce::String (ombrel::sourceLetterOf (source)) + ": " + file.getFileName();
 }
 
 juce::String detailLine (const WaveEntry& entry)

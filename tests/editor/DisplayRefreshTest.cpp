@@ -242,6 +242,7 @@ TEST_F (DisplayRefresh, TheDirectReturnShowsWithinOneTick)
     processor.model.startSweep();
     ASSERT_TRUE (processor.model.isSweepRunning());
     editor->timerCallback();
+    displays().waitForRender(); // a render this tick asked for must not finish inside the next count
 
     nowMs = 10000.0 + 4666.7; // half-way back from D to A
     processor.model.sweepStep();

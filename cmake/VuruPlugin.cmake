@@ -57,7 +57,6 @@ target_include_directories(OmbrelVuru PUBLIC "${CMAKE_SOURCE_DIR}")
 
 target_compile_definitions(OmbrelVuru
     PUBLIC
-        JUCE_USE_FLAC=0
         JUCE_USE_OGGVORBIS=0
         JUCE_USE_MP3AUDIOFORMAT=0
         JUCE_USE_LAME_AUDIO_FORMAT=0
@@ -77,6 +76,18 @@ target_link_libraries(OmbrelVuru
     PUBLIC
         ombrel_engine
         ombrel_presets)
+
+# FLAC samples are read through the framework's reader on Debian's libFLAC (Debian's
+# framework carries no FLAC code of its own). The Windows build has no libFLAC: it
+# reads WAV and AIFF, and refuses a FLAC file with its own message.
+if(WIN32)
+    target_compile_definitions(OmbrelVuru PUBLIC JUCE_USE_FLAC=0)
+else()
+    find_package(PkgConfig REQUIRED)
+    pkg_check_modules(VURU_FLAC REQUIRED IMPORTED_TARGET flac)
+    target_compile_definitions(OmbrelVuru PUBLIC JUCE_USE_FLAC=1 JUCE_INCLUDE_FLAC_CODE=0)
+    target_link_libraries(OmbrelVuru PRIVATE PkgConfig::VURU_FLAC)
+endif()
 
 # The editor sits on top of everything; only createEditor names it.
 target_link_libraries(OmbrelVuru PRIVATE vuru_editor)

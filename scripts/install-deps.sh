@@ -8,7 +8,7 @@ packages=(
     build-essential g++ cmake pkg-config ccache git
     juce-modules-source
     libgtest-dev libgmock-dev libbenchmark-dev
-    libkissfft-dev
+    libkissfft-dev libflac-dev
     sox xvfb xauth serdi python3
 )
 

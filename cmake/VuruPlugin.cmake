@@ -57,6 +57,7 @@ target_include_directories(OmbrelVuru PUBLIC "${CMAKE_SOURCE_DIR}")
 
 target_compile_definitions(OmbrelVuru
     PUBLIC
+        $<$<BOOL:${WIN32}>:JUCE_USE_FLAC=0>
         JUCE_USE_OGGVORBIS=0
         JUCE_USE_MP3AUDIOFORMAT=0
         JUCE_USE_LAME_AUDIO_FORMAT=0
@@ -80,9 +81,7 @@ target_link_libraries(OmbrelVuru
 # FLAC samples are read through the framework's reader on Debian's libFLAC (Debian's
 # framework carries no FLAC code of its own). The Windows build has no libFLAC: it
 # reads WAV and AIFF, and refuses a FLAC file with its own message.
-if(WIN32)
-    target_compile_definitions(OmbrelVuru PUBLIC JUCE_USE_FLAC=0)
-else()
+if(NOT WIN32)
     find_package(PkgConfig REQUIRED)
     pkg_check_modules(VURU_FLAC REQUIRED IMPORTED_TARGET flac)
     target_compile_definitions(OmbrelVuru PUBLIC JUCE_USE_FLAC=1 JUCE_INCLUDE_FLAC_CODE=0)

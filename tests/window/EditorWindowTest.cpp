@@ -245,7 +245,7 @@ TEST_F (WindowFixture, ADamagedThemesFileIsKeptAndTheChoiceLastsUntilTheInstrume
                                  "  <Theme name=\"Paper\" background=\"F0F0F0\" accent=\"2040A0\" secondary=\"606060\"/>\n"
                                  "</OmbrelVuruThemes>\n";
     ASSERT_TRUE (studio::themesFile().getParentDirectory().createDirectory());
-    ASSERT_TRUE (studio::themesFile().replaceWithText (damaged));
+    ASSERT_TRUE (studio::themesFile().replaceWithText (damaged, false, false, nullptr)); // as it is, LF line ends
 
     pickThemeMenuItem (3); // Create, Vesk Green, Ocean
     auto* warning = dynamic_cast<juce::AlertWindow*> (topModal());

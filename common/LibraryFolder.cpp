@@ -1,6 +1,7 @@
 #include "common/LibraryFolder.h"
 
 #include "common/OutsideText.h"
+#include "common/SafeFileWriter.h"
 
 juce::File getLibraryFolder()
 {
@@ -38,24 +39,6 @@ juce::StringArray readWaveFoldersFile (const juce::File& file)
 
 bool writeWaveFoldersFile (const juce::File& file, const juce::StringArray& folders)
 {
-    // File::replaceWithText ignores a failed write and would still swap the file,
-    // so the temporary file is written and checked here.
-    juce::TemporaryFile temporary (file, juce::TemporaryFile::useHiddenFile);
-
-    {
-        juce::FileOutputStream out (temporary.getFile());
-
-        if (! out.openedOk())
-            return false;
-
-        if (! out.writeText (folders.joinIntoString ("\n"), false, false, "\r\n"))
-            return false;
-
-        out.flush();
-
-        if (out.getStatus().failed())
-            return false;
-    }
-
-    return temporary.overwriteTargetFileWithTemporary();
+    // No folder path holds a line end: the file is read line by line.
+    return ombrel::writeTextFileSafely (file, folders.joinIntoString ("\r\n"));
 }

@@ -18,7 +18,7 @@ juce::File getWaveFoldersFile();
 juce::StringArray readWaveFoldersFile (const juce::File& file);
 
 /** Replaces the file's content with the folder paths, one per line, CR LF
-    between lines and none after the last. The old content stays in place
-    unless the whole new text was written.
+    between lines and none after the last (through writeFileSafely: the old
+    content stays in place unless the whole new text reached the disk).
 */
 bool writeWaveFoldersFile (const juce::File& file, const juce::StringArray& folders);

@@ -18,7 +18,7 @@ Editor::Editor (Processor& p) :
     logo (juce::ImageCache::getFromMemory (VuruEditorData::VuruLogo_png, VuruEditorData::VuruLogo_pngSize)),
     controls (p.parameters)
 {
-    studio::applySelectedTheme (theme, *studio::loadThemesXml());
+    studio::applySelectedTheme (theme, *studio::loadThemesInUse());
     setLookAndFeel (&theme);
 
     for (auto* control : controls.inAddingOrder())
@@ -400,7 +400,7 @@ studio::ThemeDialog* Editor::getThemeDialog() const noexcept
 
 void Editor::showThemeMenu()
 {
-    auto themes = studio::readThemeList (*studio::loadThemesXml());
+    auto themes = studio::readThemeList (*studio::loadThemesInUse());
     auto menu = studio::ThemeMenu::build (themes, theme.getThemeName());
     menu.setLookAndFeel (&theme);
 

@@ -137,9 +137,33 @@ juce::String checkThemesFile (const uint8_t* data, size_t size)
     if (! sameEntry (theme.getColours(), wanted))
         return "the startup theme is \"" + theme.getThemeName() + "\" instead of \"" + wanted.name + "\"";
 
-    // Saving a template keeps every other template and element of the file.
     const studio::ThemeColours choice{ "Fuzz template", juce::Colour (0xff102030), juce::Colour (0xffa0b0c0),
                                        juce::Colour (0xff405060) };
+
+    if (! mustUse)
+    {
+        // A file that does not read is the user's: never written over, and the
+        // choice lasts in memory while the plug-in is loaded.
+        if (studio::storeThemeChoice (choice, true, file) != studio::ThemeSaveResult::fileUnreadable)
+            return "a themes file that does not read was not kept";
+
+        juce::MemoryBlock after;
+        file.loadFileAsData (after);
+
+        if (after != juce::MemoryBlock (data, size))
+            return "a themes file that does not read was changed";
+
+        const auto inUse = studio::loadThemesInUse (file);
+        const auto inUseList = studio::readThemeList (*inUse);
+
+        if (inUse->getStringAttribute ("selected") != choice.name
+            || std::none_of (inUseList.begin(), inUseList.end(), [&] (auto& t) { return sameEntry (t, choice); }))
+            return "the choice made while the themes file does not read is not in use";
+
+        return {};
+    }
+
+    // Saving a template keeps every other template and element of the file.
     bool hadChoice = false;
 
     for (auto* child : root->getChildIterator())

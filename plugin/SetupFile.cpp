@@ -1,5 +1,6 @@
 #include "SetupFile.h"
 
+#include "common/SafeFileWriter.h"
 #include "plugin/Processor.h"
 #include "plugin/StateCodec.h"
 
@@ -10,7 +11,12 @@ bool saveSetupFile (Processor& processor, const juce::File& chosenFile)
     if (xml == nullptr)
         return false;
 
-    return xml->writeTo (chosenFile.withFileExtension (setupFileExtension), juce::XmlElement::TextFormat());
+    return ombrel::writeFileSafely (chosenFile.withFileExtension (setupFileExtension),
+                                    [&xml] (juce::OutputStream& out)
+                                    {
+                                        xml->writeTo (out, juce::XmlElement::TextFormat());
+                                        return true;
+                                    });
 }
 
 bool loadSetupFile (Processor& processor, const juce::File& file)

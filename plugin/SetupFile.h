@@ -8,8 +8,9 @@ class Processor;
 inline constexpr const char* setupFileExtension = "ombrelkick";
 
 /** Writes the whole state (parameters, preset records, WAVs) as indented XML text.
-    The extension is forced to ".ombrelkick"; the file is written through a temporary
-    file. Returns false when nothing could be written. Message thread.
+    The extension is forced to ".ombrelkick"; the file is written with writeFileSafely,
+    so a file that was there stays unchanged unless the whole setup reached the disk.
+    Returns false when it did not. Message thread.
 */
 bool saveSetupFile (Processor& processor, const juce::File& chosenFile);
 

@@ -2,6 +2,11 @@
 
 #include "common/LibraryFolder.h"
 #include "common/OutsideText.h"
+#include "common/SafeFileWriter.h"
+#include "common/UserFileLock.h"
+
+#include <map>
+#include <mutex>
 
 namespace studio
 {
@@ -14,6 +19,56 @@ namespace
     const juce::Identifier backgroundAttribute{ "background" };
     const juce::Identifier accentAttribute{ "accent" };
     const juce::Identifier secondaryAttribute{ "secondary" };
+
+    /** The choices made while a themes file could not be read, as the text of a
+        themes document by the file's path: they last until the plug-in is unloaded,
+        and the user's file stays as it is. Text, not elements, so that nothing with
+        a leak counter outlives the framework's own statics.
+    */
+    struct UnsavedChoices
+    {
+        std::mutex mutex;
+        std::map<juce::String, juce::String> byPath;
+    };
+
+    UnsavedChoices& unsavedChoices()
+    {
+        static UnsavedChoices choices;
+        return choices;
+    }
+
+    /** The choice as "selected" and, when asked, its colours as the template of
+        that name (overwritten, or appended when new).
+    */
+    void recordChoice (juce::XmlElement& root, const ThemeColours& choice, bool storeTemplate)
+    {
+        if (storeTemplate)
+        {
+            juce::XmlElement* element = nullptr;
+
+            for (auto* child : root.getChildIterator())
+            {
+                if (! ombrel::hasExactTag (*child, themeTag.toString()))
+                    continue;
+
+                if (child->getStringAttribute (nameAttribute) == choice.name)
+                {
+                    element = child;
+                    break;
+                }
+            }
+
+            if (element == nullptr)
+                element = root.createNewChildElement (themeTag);
+
+            element->setAttribute (nameAttribute, choice.name);
+            element->setAttribute (backgroundAttribute, toHexText (choice.background));
+            element->setAttribute (accentAttribute, toHexText (choice.accent));
+            element->setAttribute (secondaryAttribute, toHexText (choice.secondary));
+        }
+
+        root.setAttribute (selectedAttribute, choice.name);
+    }
 } // namespace
 
 juce::File themesFile()
@@ -21,10 +76,36 @@ juce::File themesFile()
     return getLibraryFolder().getChildFile ("Themes.xml");
 }
 
-std::unique_ptr<juce::XmlElement> loadThemesXml (const juce::File& file)
+std::unique_ptr<juce::XmlElement> readThemesFile (const juce::File& file)
 {
+    if (! file.exists())
+        return std::make_unique<juce::XmlElement> (rootTag);
+
     if (auto root = ombrel::parseOutsideXmlFile (file); root != nullptr && ombrel::hasExactTag (*root, rootTag.toString()))
         return root;
+
+    return nullptr;
+}
+
+std::unique_ptr<juce::XmlElement> loadThemesXml (const juce::File& file)
+{
+    if (auto root = readThemesFile (file))
+        return root;
+
+    return std::make_unique<juce::XmlElement> (rootTag);
+}
+
+std::unique_ptr<juce::XmlElement> loadThemesInUse (const juce::File& file)
+{
+    if (auto root = readThemesFile (file))
+        return root;
+
+    auto& unsaved = unsavedChoices();
+    const std::lock_guard<std::mutex> guard (unsaved.mutex);
+
+    if (const auto kept = unsaved.byPath.find (file.getFullPathName()); kept != unsaved.byPath.end())
+        if (auto root = juce::parseXML (kept->second))
+            return root;
 
     return std::make_unique<juce::XmlElement> (rootTag);
 }
@@ -62,52 +143,72 @@ void applySelectedTheme (Theme& theme, const juce::XmlElement& root)
             theme.applyColours (entry);
 }
 
-bool saveThemeChoice (const ThemeColours& choice, bool storeTemplate, const juce::File& file)
+ThemeSaveResult storeThemeChoice (const ThemeColours& choice, bool storeTemplate, const juce::File& file)
 {
-    auto root = loadThemesXml (file);
+    if (! file.getParentDirectory().createDirectory().wasOk())
+        return ThemeSaveResult::failed;
 
-    if (storeTemplate)
+    // Read again under the lock: another copy of the plug-in may have saved its own
+    // templates since this one read the file.
+    const ombrel::UserFileLock fileLock (file);
+
+    if (! fileLock.isLocked())
+        return ThemeSaveResult::failed;
+
+    auto root = readThemesFile (file);
+    auto& unsaved = unsavedChoices();
+
+    if (root == nullptr)
     {
-        juce::XmlElement* element = nullptr;
+        const std::lock_guard<std::mutex> guard (unsaved.mutex);
+        auto& kept = unsaved.byPath[file.getFullPathName()];
+        auto inMemory = kept.isEmpty() ? nullptr : juce::parseXML (kept);
 
-        for (auto* child : root->getChildIterator())
-        {
-            if (! ombrel::hasExactTag (*child, themeTag.toString()))
-                continue;
+        if (inMemory == nullptr)
+            inMemory = std::make_unique<juce::XmlElement> (rootTag);
 
-            if (child->getStringAttribute (nameAttribute) == choice.name)
-            {
-                element = child;
-                break;
-            }
-        }
-
-        if (element == nullptr)
-            element = root->createNewChildElement (themeTag);
-
-        element->setAttribute (nameAttribute, choice.name);
-        element->setAttribute (backgroundAttribute, toHexText (choice.background));
-        element->setAttribute (accentAttribute, toHexText (choice.accent));
-        element->setAttribute (secondaryAttribute, toHexText (choice.secondary));
+        recordChoice (*inMemory, choice, storeTemplate);
+        kept = inMemory->toString();
+        return ThemeSaveResult::fileUnreadable;
     }
 
-    root->setAttribute (selectedAttribute, choice.name);
+    recordChoice (*root, choice, storeTemplate);
 
-    if (! file.getParentDirectory().createDirectory().wasOk())
-        return false;
+    if (! ombrel::writeFileSafely (file,
+                                   [&root] (juce::OutputStream& out)
+                                   {
+                                       root->writeTo (out);
+                                       return true;
+                                   }))
+        return ThemeSaveResult::failed;
 
-    return root->writeTo (file);
+    const std::lock_guard<std::mutex> guard (unsaved.mutex);
+    unsaved.byPath.erase (file.getFullPathName());
+    return ThemeSaveResult::saved;
+}
+
+bool saveThemeChoice (const ThemeColours& choice, bool storeTemplate, const juce::File& file)
+{
+    return storeThemeChoice (choice, storeTemplate, file) == ThemeSaveResult::saved;
 }
 
 bool applyAndSaveTheme (Theme& theme, juce::Component& editor, const juce::Array<juce::ResizableWindow*>& toolWindows,
                         const ThemeColours& choice, bool storeTemplate, const juce::File& file)
 {
-    if (! saveThemeChoice (choice, storeTemplate, file))
+    const auto saved = storeThemeChoice (choice, storeTemplate, file);
+
+    if (saved == ThemeSaveResult::failed)
     {
         juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Colour template",
                                                 "The template settings could not be saved.", "OK", &editor);
         return false;
     }
+
+    if (saved == ThemeSaveResult::fileUnreadable)
+        juce::AlertWindow::showMessageBoxAsync (
+            juce::MessageBoxIconType::WarningIcon, "Colour template",
+            "The themes file could not be read, so it is left as it is and this choice lasts until the instrument is closed.",
+            "OK", &editor);
 
     theme.applyColours (choice);
     editor.sendLookAndFeelChange();

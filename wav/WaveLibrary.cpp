@@ -2,11 +2,18 @@
 
 #include "WaveScanner.h"
 #include "common/LibraryFolder.h"
+#include "common/UserFileLock.h"
 
 namespace
 {
 constexpr int idleWakeUpMs = 1000;
+
+/** A list that cannot be read is never written over: it may hold the user's folders. */
+bool isReadableOrMissing (const juce::File& file)
+{
+    return ! file.exists() || (file.existsAsFile() && juce::FileInputStream (file).openedOk());
 }
+} // namespace
 
 WaveLibrary::WaveLibrary() : WaveLibrary (WaveScanEnvironment::fromSystem()) {}
 
@@ -54,27 +61,43 @@ juce::StringArray WaveLibrary::getUserFolders() const
     return userFolders;
 }
 
+int WaveLibrary::getUserFolderChanges() const
+{
+    const juce::ScopedLock sl (lock);
+    return userFolderChanges;
+}
+
 bool WaveLibrary::addUserFolder (const juce::File& folder)
 {
-    if (! folder.isDirectory())
+    const auto path = folder.getFullPathName();
+
+    // The file holds one path per line.
+    if (! folder.isDirectory() || path.containsAnyOf ("\r\n"))
+        return false;
+
+    if (! environment.libraryFolder.createDirectory().wasOk())
         return false;
 
     {
-        const juce::ScopedLock sl (lock);
+        // Another copy of the plug-in may have changed the file since this one read it:
+        // its list is read again under the lock and this folder added to that.
+        const auto file = getFoldersFile();
+        const ombrel::UserFileLock fileLock (file);
 
-        auto updated = userFolders;
-        const auto path = folder.getFullPathName();
+        if (! fileLock.isLocked() || ! isReadableOrMissing (file))
+            return false;
+
+        auto updated = readWaveFoldersFile (file);
 
         if (! updated.contains (path, true))
             updated.add (path);
 
-        if (! environment.libraryFolder.createDirectory().wasOk())
+        if (! writeWaveFoldersFile (file, updated))
             return false;
 
-        if (! writeWaveFoldersFile (getFoldersFile(), updated))
-            return false;
-
+        const juce::ScopedLock sl (lock);
         userFolders = std::move (updated);
+        ++userFolderChanges;
     }
 
     requestRescan();
@@ -93,6 +116,17 @@ void WaveLibrary::run()
 
         scanning.store (true);
         rescanRequested.exchange (false);
+
+        // Every scan reads the list again: another copy of the plug-in may have added
+        // a folder since. A list this copy saved meanwhile is newer and stays.
+        {
+            const auto changesBefore = getUserFolderChanges();
+            auto folders = readWaveFoldersFile (getFoldersFile());
+            const juce::ScopedLock sl (lock);
+
+            if (userFolderChanges == changesBefore)
+                userFolders = std::move (folders);
+        }
 
         auto scan = buildWaveScan (
             environment, [this] { return getUserFolders(); }, [this] { return threadShouldExit(); });

@@ -41,14 +41,19 @@ public:
     /** Asks for a new scan; it starts at once, or right after a running one. */
     void requestRescan();
 
-    /** Adds a folder to the user's folders, saves the list and asks for a rescan.
-        A folder already listed (in any letter case) is not added again, but the
-        list is still saved and rescanned. False when the folder does not exist
-        or the list could not be saved; the list is then unchanged.
+    /** Adds a folder to the user's folders and asks for a rescan. The folders file
+        is read again under the user-file lock (another copy of the plug-in may have
+        added its own folders since), the folder added to what it lists and the
+        list saved. A folder already listed (in any letter case) is not added again,
+        but the list is still saved and rescanned. False when the folder does not
+        exist, its path holds a line end, or the file cannot be read or written;
+        the file and the list are then unchanged.
     */
     bool addUserFolder (const juce::File& folder);
 
-    /** The user's folders, in the order they were added. */
+    /** The user's folders, in the order they were added, as the folders file listed
+        them at the last scan or change (every scan reads the file again).
+    */
     juce::StringArray getUserFolders() const;
 
     /** How many scans have been published so far. */
@@ -59,11 +64,13 @@ public:
 
 private:
     void run() override;
+    int getUserFolderChanges() const;
 
     const WaveScanEnvironment environment;
 
     juce::CriticalSection lock;
     juce::StringArray userFolders;             // guarded by lock
+    int userFolderChanges = 0;                 // guarded by lock: lists this copy saved
     std::shared_ptr<const Scan> currentScan;   // guarded by lock
 
     std::atomic<bool> rescanRequested { true };

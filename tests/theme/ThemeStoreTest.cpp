@@ -1,4 +1,5 @@
 #include "theme/ThemeStore.h"
+#include "support/ChildProcesses.h"
 #include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -300,3 +301,115 @@ TEST (ThemeStore, OnlyExactlySpelledThemesCountAndAHandEditedEntityKeepsTheFile)
     const auto savedNames = namesOf (studio::readThemeList (*studio::loadThemesXml (file)));
     EXPECT_TRUE (savedNames.contains ("Night&nbsp;Owl")) << savedNames.joinIntoString (", ");
 }
+
+TEST (ThemeStore, AFileThatDoesNotReadIsKeptAndTheChoiceLastsForTheSession)
+{
+    const std::string damaged[] = {
+        // Three templates and one tag left open.
+        "<OmbrelVuruThemes selected=\"Night\">\n"
+        "  <Theme name=\"Night\" background=\"101010\" accent=\"FF8800\" secondary=\"AABBCC\"/>\n"
+        "  <Theme name=\"Dusk\" background=\"303030\" accent=\"FF8800\" secondary=\"AABBCC\"/>\n"
+        "  <Theme name=\"Paper\" background=\"F0F0F0\" accent=\"2040A0\" secondary=\"606060\">\n"
+        "</OmbrelVuruThemes>\n",
+        "<OtherThemes selected=\"Night\"><Theme name=\"Night\" background=\"101010\" accent=\"FF8800\" "
+        "secondary=\"AABBCC\"/></OtherThemes>",
+        "",
+        std::string ("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xff\xd8\xff\xe0<Omb", 24),
+    };
+
+    const studio::ThemeColours sea{ "Deep sea", juce::Colour (0xff001020), juce::Colour (0xff00c0ff), juce::Colour (0xff80a0b0) };
+
+    struct Action
+    {
+        const char* name;
+        studio::ThemeColours choice;
+        bool storeTemplate;
+    };
+
+    const Action actions[] = {
+        { "choosing a theme", studio::builtInThemes()[1], false },
+        { "saving a template", sea, true },
+    };
+
+    const char* const damageNames[] = { "unclosed tag", "wrong root", "empty", "binary" };
+
+    for (size_t d = 0; d < std::size (damaged); ++d)
+    {
+        const auto& content = damaged[d];
+
+        for (const auto& action : actions)
+        {
+            SCOPED_TRACE (juce::String (action.name) + ", " + damageNames[d]);
+            TemporaryFolder folder;
+            const auto file = folder / "Themes.xml";
+            ASSERT_TRUE (file.create());
+
+            if (! content.empty())
+                ASSERT_TRUE (file.replaceWithData (content.data(), content.size()));
+
+            const juce::MemoryBlock original (content.data(), content.size());
+
+            EXPECT_EQ (studio::storeThemeChoice (action.choice, action.storeTemplate, file),
+                       studio::ThemeSaveResult::fileUnreadable);
+            EXPECT_FALSE (studio::saveThemeChoice (action.choice, action.storeTemplate, file));
+
+            juce::MemoryBlock after;
+            ASSERT_TRUE (file.loadFileAsData (after));
+            EXPECT_EQ (after, original) << "the user's file stays byte for byte";
+            EXPECT_EQ (folder.get().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1) << "nothing left beside it";
+
+            // An editor opened later in the session starts with the choice and lists it.
+            const auto inUse = studio::loadThemesInUse (file);
+            studio::Theme theme;
+            studio::applySelectedTheme (theme, *inUse);
+            EXPECT_EQ (theme.getThemeName(), action.choice.name);
+            EXPECT_EQ (theme.getColours().background, action.choice.background);
+            EXPECT_EQ (namesOf (studio::readThemeList (*inUse)).contains ("Deep sea"), action.storeTemplate);
+
+            // Once the file reads again, it is what counts, and a save writes it.
+            file.replaceWithText ("<OmbrelVuruThemes selected=\"Copper\"/>");
+            studio::applySelectedTheme (theme, *studio::loadThemesInUse (file));
+            EXPECT_EQ (theme.getThemeName(), "Copper");
+            EXPECT_TRUE (studio::saveThemeChoice (action.choice, action.storeTemplate, file));
+            EXPECT_EQ (studio::loadThemesXml (file)->getStringAttribute ("selected"), action.choice.name);
+        }
+    }
+}
+
+#if JUCE_LINUX
+TEST (ThemeStore, CopiesSavingTemplatesAtOnceKeepEachOthers)
+{
+    // Separate processes, as a DAW and the standalone app beside it: each saves its own
+    // templates while the others do.
+    TemporaryFolder folder;
+    const auto file = folder / "Themes.xml";
+    ASSERT_TRUE (file.replaceWithText ("<OmbrelVuruThemes><Theme name=\"Kept\" background=\"101010\" accent=\"FF8800\" "
+                                       "secondary=\"AABBCC\"/></OmbrelVuruThemes>"));
+
+    constexpr int copies = 4, templatesEach = 8;
+    const auto templateName = [] (int copy, int n) { return "Copy " + juce::String (copy) + " template " + juce::String (n); };
+    std::vector<pid_t> children;
+
+    for (int copy = 0; copy < copies; ++copy)
+        children.push_back (vuru::test::forkChild (
+            [&, copy]
+            {
+                for (int n = 0; n < templatesEach; ++n)
+                    if (! studio::saveThemeChoice ({ templateName (copy, n), night.background, night.accent, night.secondary },
+                                                   true, file))
+                        return 1;
+
+                return 0;
+            }));
+
+    for (auto child : children)
+        EXPECT_EQ (vuru::test::waitForChild (child), 0);
+
+    const auto names = namesOf (studio::readThemeList (*studio::loadThemesXml (file)));
+    EXPECT_TRUE (names.contains ("Kept"));
+
+    for (int copy = 0; copy < copies; ++copy)
+        for (int n = 0; n < templatesEach; ++n)
+            EXPECT_TRUE (names.contains (templateName (copy, n))) << templateName (copy, n);
+}
+#endif

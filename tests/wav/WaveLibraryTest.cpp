@@ -1,6 +1,7 @@
 #include "wav/WaveLibrary.h"
 #include "WaveTestMachine.h"
 #include "common/LibraryFolder.h"
+#include "support/ChildProcesses.h"
 
 #include <gtest/gtest.h>
 
@@ -245,3 +246,85 @@ TEST (WaveLibrary, ByteOrderMarksAreNoPartOfTheFirstFolder)
     file.replaceWithData ("\xff\xfe\xff\xfe", 4);
     EXPECT_TRUE (readWaveFoldersFile (file).isEmpty());
 }
+
+TEST (WaveLibrary, TwoCopiesAddingFoldersKeepEachOthers)
+{
+    // Two copies of the plug-in (a VST3 and an LV2 in one host), each started before
+    // the other added anything.
+    TestMachine machine;
+    machine.root.touch ("Kicks/k.wav");
+    machine.root.touch ("Snares/s.wav");
+    machine.libraryFolder().createDirectory();
+    machine.libraryFolder().getChildFile ("Wave folders.txt").replaceWithText ("/old/Claps");
+    const auto kicks = (machine.root / "Kicks").getFullPathName();
+    const auto snares = (machine.root / "Snares").getFullPathName();
+
+    WaveLibrary first (machine.environment());
+    WaveLibrary second (machine.environment());
+    ASSERT_TRUE (waitForIdleAfter (first, 1));
+    ASSERT_TRUE (waitForIdleAfter (second, 1));
+
+    EXPECT_TRUE (first.addUserFolder (machine.root / "Kicks"));
+    EXPECT_TRUE (second.addUserFolder (machine.root / "Snares"));
+
+    const juce::StringArray all ("/old/Claps", kicks, snares);
+    EXPECT_EQ (readWaveFoldersFile (first.getFoldersFile()), all);
+    EXPECT_EQ (second.getUserFolders(), all);
+
+    // The first copy lists the other's folder from its next scan on.
+    const auto scans = first.getScanCount();
+    first.requestRescan();
+    ASSERT_TRUE (waitForIdleAfter (first, scans + 1));
+    EXPECT_EQ (first.getUserFolders(), all);
+    EXPECT_EQ (fileNamesOf (first.getCurrentScan()->entries), juce::StringArray ("k.wav", "s.wav"));
+}
+
+TEST (WaveLibrary, AFolderWhosePathBreaksTheLineIsRefused)
+{
+    TestMachine machine;
+    const auto folder = machine.root.makeFolder ("Kicks\nSnares");
+    ASSERT_TRUE (folder.isDirectory());
+
+    WaveLibrary library (machine.environment());
+    EXPECT_FALSE (library.addUserFolder (folder));
+    EXPECT_TRUE (library.getUserFolders().isEmpty());
+    EXPECT_FALSE (library.getFoldersFile().exists());
+}
+
+#if JUCE_LINUX
+TEST (WaveLibrary, CopiesInSeparateProcessesAddingAtOnceKeepEachOthers)
+{
+    TestMachine machine;
+    constexpr int copies = 4, foldersEach = 6;
+    juce::StringArray expected;
+
+    for (int copy = 0; copy < copies; ++copy)
+        for (int n = 0; n < foldersEach; ++n)
+            expected.add (
+                machine.root.makeFolder ("Copy " + juce::String (copy) + "/Folder " + juce::String (n)).getFullPathName());
+
+    machine.libraryFolder().createDirectory();
+    std::vector<pid_t> children;
+
+    for (int copy = 0; copy < copies; ++copy)
+        children.push_back (vuru::test::forkChild (
+            [&, copy]
+            {
+                WaveLibrary library (machine.environment());
+
+                for (int n = 0; n < foldersEach; ++n)
+                    if (! library.addUserFolder (juce::File (expected[copy * foldersEach + n])))
+                        return 1;
+
+                return 0;
+            }));
+
+    for (auto child : children)
+        EXPECT_EQ (vuru::test::waitForChild (child), 0);
+
+    auto listed = readWaveFoldersFile (machine.libraryFolder().getChildFile ("Wave folders.txt"));
+    listed.sort (false);
+    expected.sort (false);
+    EXPECT_EQ (listed, expected);
+}
+#endif

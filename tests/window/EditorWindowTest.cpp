@@ -236,6 +236,37 @@ TEST_F (WindowFixture, AFailedSaveWarnsAndKeepsTheTheme)
     ASSERT_TRUE (folder.deleteFile());
 }
 
+TEST_F (WindowFixture, ADamagedThemesFileIsKeptAndTheChoiceLastsUntilTheInstrumentCloses)
+{
+    // Three templates and one tag left open: the menu can only offer the built-ins.
+    const juce::String damaged = "<OmbrelVuruThemes selected=\"Night\">\n"
+                                 "  <Theme name=\"Night\" background=\"101010\" accent=\"FF8800\" secondary=\"AABBCC\"/>\n"
+                                 "  <Theme name=\"Dusk\" background=\"303030\" accent=\"FF8800\" secondary=\"AABBCC\">\n"
+                                 "  <Theme name=\"Paper\" background=\"F0F0F0\" accent=\"2040A0\" secondary=\"606060\"/>\n"
+                                 "</OmbrelVuruThemes>\n";
+    ASSERT_TRUE (studio::themesFile().getParentDirectory().createDirectory());
+    ASSERT_TRUE (studio::themesFile().replaceWithText (damaged, false, false, nullptr)); // as it is, LF line ends
+
+    pickThemeMenuItem (3); // Create, Vesk Green, Ocean
+    auto* warning = dynamic_cast<juce::AlertWindow*> (topModal());
+    ASSERT_NE (warning, nullptr);
+    EXPECT_EQ (warning->getName(), "Colour template");
+    EXPECT_TRUE (warning->getDescription().contains ("could not be read")) << warning->getDescription();
+    EXPECT_EQ (editor->getTheme().getThemeName(), "Ocean") << "the choice applies all the same";
+    pressKey (*warning, juce::KeyPress (juce::KeyPress::returnKey));
+    pump (200);
+
+    EXPECT_EQ (fileText(), damaged) << "the user's file is kept";
+
+    // The editor closed and opened again in the same session comes back in Ocean.
+    editor.reset();
+    pump (200);
+    editor = std::make_unique<Editor> (processor);
+    showAsWindow (*editor);
+    EXPECT_EQ (editor->getTheme().getThemeName(), "Ocean");
+    EXPECT_EQ (fileText(), damaged);
+}
+
 TEST_F (WindowFixture, ClosingTheEditorWithItsMenuOpenDismissesTheMenuFirst)
 {
     clickThroughPeer (editor->getControls().themeButton);

@@ -1,5 +1,7 @@
 #include "SampleText.h"
 
+#include <juce_core/juce_core.h>
+
 #include <array>
 #include <bit>
 #include <cstring>
@@ -25,6 +27,20 @@ namespace
 
         table[(uint8_t) '='] = padding;
         return table;
+    }();
+
+    /** The characters of each 12-bit value, in memory order. */
+    const auto characterPairs = []
+    {
+        std::array<uint16_t, 4096> pairs{};
+
+        for (size_t i = 0; i < pairs.size(); ++i)
+        {
+            const char two[] = { alphabet[i >> 6], alphabet[i & 0x3f] };
+            std::memcpy (&pairs[i], two, sizeof (two));
+        }
+
+        return pairs;
     }();
 
     uint32_t byteSwapped (uint32_t v) noexcept
@@ -61,6 +77,16 @@ void writeSampleText (const std::vector<float>& frames, char* out) noexcept
     std::vector<uint32_t> swapped;
     const auto* in = littleEndianBytes (frames, swapped);
     size_t remaining = frames.size() * sizeof (float);
+
+    // Six bytes at a time: eight characters, two to each of four table look-ups.
+    for (; remaining >= 8; remaining -= 6, in += 6, out += 8)
+    {
+        const auto word = juce::ByteOrder::bigEndianInt64 (in) >> 16; // the six bytes, the first highest
+
+        const uint16_t pairs[] = { characterPairs[(word >> 36) & 0xfff], characterPairs[(word >> 24) & 0xfff],
+                                   characterPairs[(word >> 12) & 0xfff], characterPairs[word & 0xfff] };
+        std::memcpy (out, pairs, sizeof (pairs));
+    }
 
     for (; remaining >= 3; remaining -= 3, in += 3, out += 4)
     {

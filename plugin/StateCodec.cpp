@@ -1,6 +1,7 @@
 #include "StateCodec.h"
 
 #include "common/OutsideText.h"
+#include "plugin/LiftedWaveText.h"
 #include "plugin/ParameterTable.h"
 #include "plugin/SampleText.h"
 #include "presets/FactoryPresets.h"
@@ -10,7 +11,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <set>
+#include <string_view>
 
 namespace ombrel
 {
@@ -178,54 +181,90 @@ std::unique_ptr<juce::XmlElement> stateToXml (const StateDocument& document)
     return xml;
 }
 
-std::optional<StateDocument> stateFromXml (const juce::XmlElement& root)
+namespace
 {
-    // Tags are compared exactly: a document is ours only under our own spelling.
-    if (root.getTagName() != stateType)
-        return std::nullopt;
+    /** A WAV element's text as the document holds it, kept in one of the two stores;
+        nothing when it cannot be told.
+    */
+    using WaveTextReader =
+        std::function<std::optional<std::string_view> (const juce::XmlElement&, juce::String& text, std::string& bytes)>;
 
-    StateDocument document;
-    std::array<bool, numSources> seen{};
+    WaveSamplePtr decodeWaveText (const juce::XmlElement& element, std::string_view text);
 
-    // The tree is built from a copy without the WAV elements: a value tree cannot
-    // hold their text, and an emptied copy saved ahead of the real one would shadow it.
-    juce::XmlElement withoutWaves (root);
-
-    for (auto* child = withoutWaves.getFirstChildElement(); child != nullptr;)
+    std::optional<StateDocument> documentFromXml (const juce::XmlElement& root, const WaveTextReader& textOf, bool& unreadable)
     {
-        auto* next = child->getNextElement();
+        // Tags are compared exactly: a document is ours only under our own spelling.
+        if (root.getTagName() != stateType)
+            return std::nullopt;
 
-        if (const int source = sourceOfWaveTag (child->getTagName()); source >= 0)
+        StateDocument document;
+        std::array<bool, numSources> seen{};
+
+        // The tree is built from a copy without the WAV elements: a value tree cannot
+        // hold their text, and an emptied copy saved ahead of the real one would shadow it.
+        juce::XmlElement withoutWaves (root);
+
+        for (auto* child = withoutWaves.getFirstChildElement(); child != nullptr;)
         {
-            if (! seen[(size_t) source])
-                document.samples[(size_t) source] = decodeWaveElement (*child);
+            auto* next = child->getNextElement();
 
-            seen[(size_t) source] = true;
-            withoutWaves.removeChildElement (child, true);
+            if (const int source = sourceOfWaveTag (child->getTagName()); source >= 0)
+            {
+                if (! seen[(size_t) source])
+                {
+                    juce::String textStore;
+                    std::string bytesStore;
+                    const auto text = textOf (*child, textStore, bytesStore);
+
+                    if (! text.has_value())
+                    {
+                        unreadable = true;
+                        return std::nullopt;
+                    }
+
+                    document.samples[(size_t) source] = decodeWaveText (*child, *text);
+                }
+
+                seen[(size_t) source] = true;
+                withoutWaves.removeChildElement (child, true);
+            }
+
+            child = next;
         }
 
-        child = next;
+        document.tree = juce::ValueTree::fromXml (withoutWaves);
+
+        if (! document.tree.isValid())
+            return std::nullopt;
+
+        dropRepeatedProperties (document.tree);
+
+        if (document.tree.hasProperty (favouritesProperty))
+            document.tree.setProperty (favouritesProperty, favouritesFromValue (document.tree.getProperty (favouritesProperty)),
+                                       nullptr);
+
+        // Values are read as numbers here, once: the framework's own reading of a number
+        // in text overflows on a long exponent.
+        for (auto child : document.tree)
+            if (const auto& value = child.getProperty ("value"); value.isString())
+                child.setProperty ("value", numberFromOutsideText (value.toString()), nullptr);
+
+        backFill (document.tree);
+        return document;
     }
+} // namespace
 
-    document.tree = juce::ValueTree::fromXml (withoutWaves);
-
-    if (! document.tree.isValid())
-        return std::nullopt;
-
-    dropRepeatedProperties (document.tree);
-
-    if (document.tree.hasProperty (favouritesProperty))
-        document.tree.setProperty (favouritesProperty, favouritesFromValue (document.tree.getProperty (favouritesProperty)),
-                                   nullptr);
-
-    // Values are read as numbers here, once: the framework's own reading of a number
-    // in text overflows on a long exponent.
-    for (auto child : document.tree)
-        if (const auto& value = child.getProperty ("value"); value.isString())
-            child.setProperty ("value", numberFromOutsideText (value.toString()), nullptr);
-
-    backFill (document.tree);
-    return document;
+std::optional<StateDocument> stateFromXml (const juce::XmlElement& root)
+{
+    bool unreadable = false;
+    return documentFromXml (
+        root,
+        [] (const juce::XmlElement& element, juce::String& text, std::string&) -> std::optional<std::string_view>
+        {
+            text = element.getAllSubText();
+            return std::string_view (text.toRawUTF8(), text.getNumBytesAsUTF8());
+        },
+        unreadable);
 }
 
 int favouritesFromValue (const juce::var& value)
@@ -336,6 +375,20 @@ juce::MemoryBlock stateToChunk (const StateDocument& document)
 
 std::optional<StateDocument> stateFromChunk (const void* data, int sizeInBytes)
 {
+    // The framework's parser goes one character at a time: the WAV text is lifted out
+    // first, whenever that gives what the ordinary reading gives.
+    if (const auto lifted = LiftedWaveText::read (data, sizeInBytes))
+    {
+        bool unreadable = false;
+        auto document = documentFromXml (
+            lifted->xml(),
+            [&] (const juce::XmlElement& element, juce::String&, std::string& bytes) { return lifted->textOf (element, bytes); },
+            unreadable);
+
+        if (! unreadable)
+            return document;
+    }
+
     // The frame is copyXmlToBinary's; the text is repaired before parsing, since the
     // framework's XML parser reads past the end of a truncated UTF-8 sequence.
     const auto xml = xmlFromStateChunk (data, sizeInBytes);
@@ -350,32 +403,39 @@ std::optional<StateDocument> stateFromSetupFile (const juce::File& file)
 
 WaveSamplePtr decodeWaveElement (const juce::XmlElement& element)
 {
-    const double rate = numberFromOutsideText (element.getStringAttribute ("rate"));
-
-    if (! std::isfinite (rate) || rate < 8000.0 || rate > 192000.0)
-        return nullptr;
-
-    const auto maxBytes = (int64_t) 4 * (int64_t) (rate * maxWaveSeconds);
     const auto text = element.getAllSubText();
-    const auto textBytes = text.getNumBytesAsUTF8();
-
-    // The text is measured before decoding, so an oversized element never allocates.
-    // (Characters other than ASCII take more than a byte, but fail to decode anyway.)
-    if ((int64_t) textBytes > 4 * ((maxBytes + 2) / 3))
-        return nullptr;
-
-    auto sample = std::make_shared<WaveSample>();
-
-    if (! readSampleText (text.toRawUTF8(), textBytes, maxBytes, sample->samples))
-        return nullptr;
-
-    sample->name = element.getStringAttribute ("name").toStdString();
-    sample->sampleRate = (float) rate;
-
-    for (auto& v : sample->samples)
-        v = sanitised (v);
-
-    return sample;
+    return decodeWaveText (element, std::string_view (text.toRawUTF8(), text.getNumBytesAsUTF8()));
 }
+
+namespace
+{
+    WaveSamplePtr decodeWaveText (const juce::XmlElement& element, std::string_view text)
+    {
+        const double rate = numberFromOutsideText (element.getStringAttribute ("rate"));
+
+        if (! std::isfinite (rate) || rate < 8000.0 || rate > 192000.0)
+            return nullptr;
+
+        const auto maxBytes = (int64_t) 4 * (int64_t) (rate * maxWaveSeconds);
+
+        // The text is measured before decoding, so an oversized element never allocates.
+        // (Characters other than ASCII take more than a byte, but fail to decode anyway.)
+        if ((int64_t) text.size() > 4 * ((maxBytes + 2) / 3))
+            return nullptr;
+
+        auto sample = std::make_shared<WaveSample>();
+
+        if (! readSampleText (text.data(), text.size(), maxBytes, sample->samples))
+            return nullptr;
+
+        sample->name = element.getStringAttribute ("name").toStdString();
+        sample->sampleRate = (float) rate;
+
+        for (auto& v : sample->samples)
+            v = sanitised (v);
+
+        return sample;
+    }
+} // namespace
 
 } // namespace ombrel

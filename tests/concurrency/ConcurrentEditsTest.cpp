@@ -173,7 +173,8 @@ TEST (ConcurrentEdits, NoteStartsRaceInstallsAndTheEditorsReadsOfTheSamples)
             EXPECT_TRUE (std::isfinite (sum));
         });
 
-    for (int i = 0; i < 20000; ++i)
+    // At least a few hundred blocks of note starts race the installs.
+    for (int i = 0; i < 20000 || blocks.load() < 300; ++i)
     {
         const int source = i % 4;
 

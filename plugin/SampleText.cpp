@@ -6,6 +6,10 @@
 #include <bit>
 #include <cstring>
 
+#if JUCE_LINUX
+#include <sys/mman.h>
+#endif
+
 namespace ombrel
 {
 namespace
@@ -67,6 +71,21 @@ namespace
     }
 } // namespace
 
+void preferLargePages (void* data, size_t numBytes) noexcept
+{
+#if JUCE_LINUX && defined(MADV_HUGEPAGE)
+    constexpr uintptr_t largePage = (uintptr_t) 2 << 20;
+    const auto start = ((uintptr_t) data + largePage - 1) & ~(largePage - 1);
+    const auto end = ((uintptr_t) data + numBytes) & ~(largePage - 1);
+
+    // Advice only: a system without huge pages refuses it, and nothing changes.
+    if (end > start)
+        madvise ((void*) start, end - start, MADV_HUGEPAGE);
+#else
+    juce::ignoreUnused (data, numBytes);
+#endif
+}
+
 size_t sampleTextLength (size_t numFrames) noexcept
 {
     return (numFrames * 4 + 2) / 3 * 4;
@@ -116,7 +135,10 @@ bool readSampleText (const char* text, size_t length, int64_t maxBytes, std::vec
     if (length % 4 != 0 || groups == 0 || (int64_t) groups > maxBytes)
         return false;
 
-    frames.resize ((groups * 3 + 3) / 4);
+    const size_t capacity = (groups * 3 + 3) / 4;
+    frames.reserve (capacity);
+    preferLargePages (frames.data(), capacity * sizeof (float));
+    frames.resize (capacity);
     auto* out = reinterpret_cast<uint8_t*> (frames.data());
     const auto* in = reinterpret_cast<const uint8_t*> (text);
     size_t numBytes = 0;

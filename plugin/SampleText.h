@@ -32,4 +32,12 @@ void writeSampleText (const std::vector<float>& frames, char* out) noexcept;
 */
 bool readSampleText (const char* text, size_t length, int64_t maxBytes, std::vector<float>& frames);
 
+/** For a buffer of many megabytes that is about to be written for the first time: asks
+    the system to back it with large pages (Linux transparent huge pages), which saves
+    most of the cost of those first writes (a fault and a cleared page per 4 kB
+    otherwise). Only whole 2 MB pages inside the buffer are affected; elsewhere, and
+    on other systems, nothing happens.
+*/
+void preferLargePages (void* data, size_t numBytes) noexcept;
+
 } // namespace ombrel

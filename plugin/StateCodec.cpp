@@ -344,6 +344,7 @@ juce::MemoryBlock stateToChunk (const StateDocument& document)
         textBytes += bytesOf (rootEnd);
 
     chunk.setSize (8 + textBytes + 1);
+    preferLargePages (chunk.getData(), chunk.getSize());
     auto* out = static_cast<char*> (chunk.getData());
     const juce::uint32 frame[] = { juce::ByteOrder::swapIfBigEndian ((juce::uint32) 0x21324356), // "VC2!"
                                    juce::ByteOrder::swapIfBigEndian ((juce::uint32) textBytes) };

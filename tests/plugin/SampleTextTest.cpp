@@ -187,7 +187,8 @@ TEST (SampleText, WavTextReadsAsTheFrameworksDecoderAndTheFloatCheckReadIt)
     const auto valid = base64 (edgeValues());
     const auto outside = base64 ({ nan, -nan, std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
                                    1.5f, -3.0f, std::bit_cast<float> (0xffc00001u), 1.0e-42f, -0.0f });
-    const juce::String eight = "AAAAAAAA"; // six bytes
+    // Six bytes: each failing case below would decode to a whole number of floats but for its fault.
+    const juce::String eight = "AAAAAAAA";
 
     struct Case
     {
@@ -208,17 +209,17 @@ TEST (SampleText, WavTextReadsAsTheFrameworksDecoderAndTheFloatCheckReadIt)
         { "five characters", element ("48000", "AAAAA"), false },
         { "six characters", element ("48000", "AAAAAA"), false },
         { "seven characters", element ("48000", "AAAAAAA"), false },
-        { "'=' first in a group", element ("48000", "=AAAAAAA"), false },
-        { "'=' second in a group", element ("48000", "AAAAA=AA"), false },
+        { "'=' first in a group", element ("48000", "=AAA" + eight + "AAAA"), false },
+        { "'=' second in a group", element ("48000", "AAAAA=AA" + eight), false },
         { "three bytes", element ("48000", "AAAA"), false },
         { "two bytes", element ("48000", "AAA="), false },
         { "six bytes", element ("48000", eight), false },
         { "nothing", element ("48000", ""), false },
-        { "a space", element ("48000", valid.substring (0, 8) + " " + valid.substring (8)), false },
-        { "a line break", element ("48000", valid.substring (0, 8) + "\n" + valid.substring (8)), false },
-        { "a character outside ASCII", element ("48000", juce::String::fromUTF8 ("AAAAAAA\xc3\xa9")), false },
-        { "a character outside the alphabet", element ("48000", "AAAA-AAA"), false },
-        { "a URL-safe alphabet", element ("48000", "AA_AAAAA"), false },
+        { "a space", element ("48000", valid.substring (0, 8) + " " + valid.substring (9)), false },
+        { "a line break", element ("48000", valid.substring (0, 8) + "\n" + valid.substring (9)), false },
+        { "a character outside ASCII (two bytes)", element ("48000", eight + juce::String::fromUTF8 ("AAAAAA\xc3\xa9")), false },
+        { "a character outside the alphabet", element ("48000", "AAAA-AAA" + eight), false },
+        { "a URL-safe alphabet", element ("48000", "AA_AAAAA" + eight), false },
         { "a character reference", element ("48000", "&#65;AAAAAAA" + eight), true },
         { "a CDATA section", element ("48000", eight + "<![CDATA[" + eight + "]]>"), true },
         { "text around a nested element", element ("48000", eight + "<x>" + eight + "</x>"), true },

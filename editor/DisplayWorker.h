@@ -16,7 +16,7 @@ class Processor;
     immutable once published.
 
     The render reads only what the audio thread reads too (parameter atomics,
-    the samples' atomic pointers, the return blend), so it may run beside the
+    the samples through SourceSamples::load, the return blend), so it may run beside the
     message thread's edits; a change it misses shows as a new snapshot on the
     next tick.
     Threads: post, takeFinished and waitUntilIdle on the message thread; the

@@ -38,7 +38,12 @@ void KickPlayer::startNote (int note, float velocity, int code, const GlobalSett
     request.jitterDraw = random.nextFloat();
 
     NoteSetup setup;
-    setUpNote (setup, request, parameters, samples, globals);
+
+    {
+        const SourceSamples::NoteStart reading (samples);
+        setUpNote (setup, request, parameters, reading.samples(), globals);
+    }
+
     setup.startOn (voices[(size_t) (nextVoice % numVoices)]);
     nextVoice = (nextVoice + 1) % numVoices;
 }

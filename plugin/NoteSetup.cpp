@@ -1,7 +1,6 @@
 #include "NoteSetup.h"
 
 #include "plugin/ParameterReader.h"
-#include "plugin/SourceSamples.h"
 #include "presets/ParameterCatalogue.h"
 
 #include <algorithm>
@@ -9,8 +8,8 @@
 
 namespace ombrel
 {
-void setUpNote (NoteSetup& setup, const NoteRequest& request, const ParameterReader& parameters, const SourceSamples& samples,
-                const GlobalSettings& globals) noexcept
+void setUpNote (NoteSetup& setup, const NoteRequest& request, const ParameterReader& parameters,
+                const SourceSampleReferences& samples, const GlobalSettings& globals) noexcept
 {
     const int code = request.code;
     const bool gritSolo = code >= previewGritSolo && code < previewFactoryPreset;
@@ -49,7 +48,8 @@ void setUpNote (NoteSetup& setup, const NoteRequest& request, const ParameterRea
             continue;
         }
 
-        setup.samples[n] = samples.load (firstSource + n);
+        const auto* sample = samples[(size_t) (firstSource + n)];
+        setup.samples[n] = sample != nullptr ? *sample : nullptr;
         parameters.readSource (firstSource + n, lane);
 
         // A WAV source lasts as long as its WAV duration.

@@ -2,8 +2,9 @@
 
 #include "engine/VuruVoice.h"
 
+#include <array>
+
 class ParameterReader;
-class SourceSamples;
 
 /** What a note plays and how: the one set-up behind every MIDI note, audition and
     offline render. Pure work on values the caller passes in: no allocation and no
@@ -47,11 +48,17 @@ struct NoteSetup
     void startOn (VuruVoice& voice) noexcept { startVoice (voice, lanes, samples, count, pitchFactor, velocityGain); }
 };
 
+/** Each source's sample as the caller holds it (nullptr for none): the audio thread
+    passes SourceSamples::NoteStart's references, an offline render its own copies.
+    The note copies the references its lanes play.
+*/
+using SourceSampleReferences = std::array<const WaveSamplePtr*, numSources>;
+
 /** The lanes of a note: the sources of the morph layout (the mix), one source, a
     layer solo or a factory preset; each source's current values with its WAV's
     duration as Duration when it holds one; the pitch factor and the velocity gain.
 */
-void setUpNote (NoteSetup& setup, const NoteRequest& request, const ParameterReader& parameters, const SourceSamples& samples,
-                const GlobalSettings& globals) noexcept;
+void setUpNote (NoteSetup& setup, const NoteRequest& request, const ParameterReader& parameters,
+                const SourceSampleReferences& samples, const GlobalSettings& globals) noexcept;
 
 } // namespace ombrel

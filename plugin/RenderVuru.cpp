@@ -20,8 +20,18 @@ juce::AudioBuffer<float> renderVuru (const KickModel& model, int target, int pre
     request.note = note;
     request.offline = true;
 
+    // The render holds its own references for as long as it runs.
+    std::array<WaveSamplePtr, numSources> held;
+    SourceSampleReferences references{};
+
+    for (int source = 0; source < numSources; ++source)
+    {
+        held[(size_t) source] = model.samples.load (source);
+        references[(size_t) source] = &held[(size_t) source];
+    }
+
     auto setup = std::make_unique<NoteSetup>();
-    setUpNote (*setup, request, model.reader, model.samples, globals);
+    setUpNote (*setup, request, model.reader, references, globals);
 
     const auto& lanes = setup->lanes;
     const int count = setup->count;

@@ -1,14 +1,19 @@
 #include "StateCodec.h"
 
 #include "common/OutsideText.h"
+#include "plugin/LiftedWaveText.h"
 #include "plugin/ParameterTable.h"
+#include "plugin/SampleText.h"
 #include "presets/FactoryPresets.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <set>
+#include <string_view>
 
 namespace ombrel
 {
@@ -130,6 +135,23 @@ namespace
         for (int source = 0; source < numSources; ++source)
             addIfAbsent (ParameterIds::morphEnable (source), 1.0);
     }
+
+    /** The tree's part of the document, its numbers written so that they read back the same. */
+    std::unique_ptr<juce::XmlElement> treeToXml (const StateDocument& document)
+    {
+        auto tree = document.tree.createCopy();
+        writeNumbersExactly (tree);
+        return tree.createXml();
+    }
+
+    /** A source's WAV element with its name and rate, before its text. */
+    std::unique_ptr<juce::XmlElement> waveElementWithoutText (int source, const WaveSample& sample)
+    {
+        auto element = std::make_unique<juce::XmlElement> (waveTag (source));
+        element->setAttribute ("name", juce::String::fromUTF8 (sample.name.c_str()));
+        element->setAttribute ("rate", (double) sample.sampleRate);
+        return element;
+    }
 } // namespace
 
 juce::String waveTag (int source)
@@ -139,83 +161,110 @@ juce::String waveTag (int source)
 
 std::unique_ptr<juce::XmlElement> stateToXml (const StateDocument& document)
 {
-    auto tree = document.tree.createCopy();
-    writeNumbersExactly (tree);
-    auto xml = tree.createXml();
+    auto xml = treeToXml (document);
 
     if (xml == nullptr)
         return nullptr;
 
     for (int source = 0; source < numSources; ++source)
     {
-        const auto& sample = document.samples[(size_t) source];
-
-        if (sample == nullptr)
-            continue;
-
-        // Little-endian 32-bit floats, one per frame.
-        juce::MemoryOutputStream bytes (sample->samples.size() * sizeof (float));
-
-        for (const float v : sample->samples)
-            bytes.writeFloat (v);
-
-        auto* child = xml->createNewChildElement (waveTag (source));
-        child->setAttribute ("name", juce::String::fromUTF8 (sample->name.c_str()));
-        child->setAttribute ("rate", (double) sample->sampleRate);
-        child->addTextElement (juce::Base64::toBase64 (bytes.getData(), bytes.getDataSize()));
+        if (const auto& sample = document.samples[(size_t) source])
+        {
+            auto* child = waveElementWithoutText (source, *sample).release();
+            std::string text (sampleTextLength (sample->samples.size()), '\0');
+            writeSampleText (sample->samples, text.data());
+            child->addTextElement (juce::String (text.data(), text.size()));
+            xml->addChildElement (child);
+        }
     }
 
     return xml;
 }
 
-std::optional<StateDocument> stateFromXml (const juce::XmlElement& root)
+namespace
 {
-    // Tags are compared exactly: a document is ours only under our own spelling.
-    if (root.getTagName() != stateType)
-        return std::nullopt;
+    /** A WAV element's text as the document holds it, kept in one of the two stores;
+        nothing when it cannot be told.
+    */
+    using WaveTextReader =
+        std::function<std::optional<std::string_view> (const juce::XmlElement&, juce::String& text, std::string& bytes)>;
 
-    StateDocument document;
-    std::array<bool, numSources> seen{};
+    WaveSamplePtr decodeWaveText (const juce::XmlElement& element, std::string_view text);
 
-    // The tree is built from a copy without the WAV elements: a value tree cannot
-    // hold their text, and an emptied copy saved ahead of the real one would shadow it.
-    juce::XmlElement withoutWaves (root);
-
-    for (auto* child = withoutWaves.getFirstChildElement(); child != nullptr;)
+    std::optional<StateDocument> documentFromXml (const juce::XmlElement& root, const WaveTextReader& textOf, bool& unreadable)
     {
-        auto* next = child->getNextElement();
+        // Tags are compared exactly: a document is ours only under our own spelling.
+        if (root.getTagName() != stateType)
+            return std::nullopt;
 
-        if (const int source = sourceOfWaveTag (child->getTagName()); source >= 0)
+        StateDocument document;
+        std::array<bool, numSources> seen{};
+
+        // The tree is built from a copy without the WAV elements: a value tree cannot
+        // hold their text, and an emptied copy saved ahead of the real one would shadow it.
+        juce::XmlElement withoutWaves (root);
+
+        for (auto* child = withoutWaves.getFirstChildElement(); child != nullptr;)
         {
-            if (! seen[(size_t) source])
-                document.samples[(size_t) source] = decodeWaveElement (*child);
+            auto* next = child->getNextElement();
 
-            seen[(size_t) source] = true;
-            withoutWaves.removeChildElement (child, true);
+            if (const int source = sourceOfWaveTag (child->getTagName()); source >= 0)
+            {
+                if (! seen[(size_t) source])
+                {
+                    juce::String textStore;
+                    std::string bytesStore;
+                    const auto text = textOf (*child, textStore, bytesStore);
+
+                    if (! text.has_value())
+                    {
+                        unreadable = true;
+                        return std::nullopt;
+                    }
+
+                    document.samples[(size_t) source] = decodeWaveText (*child, *text);
+                }
+
+                seen[(size_t) source] = true;
+                withoutWaves.removeChildElement (child, true);
+            }
+
+            child = next;
         }
 
-        child = next;
+        document.tree = juce::ValueTree::fromXml (withoutWaves);
+
+        if (! document.tree.isValid())
+            return std::nullopt;
+
+        dropRepeatedProperties (document.tree);
+
+        if (document.tree.hasProperty (favouritesProperty))
+            document.tree.setProperty (favouritesProperty, favouritesFromValue (document.tree.getProperty (favouritesProperty)),
+                                       nullptr);
+
+        // Values are read as numbers here, once: the framework's own reading of a number
+        // in text overflows on a long exponent.
+        for (auto child : document.tree)
+            if (const auto& value = child.getProperty ("value"); value.isString())
+                child.setProperty ("value", numberFromOutsideText (value.toString()), nullptr);
+
+        backFill (document.tree);
+        return document;
     }
+} // namespace
 
-    document.tree = juce::ValueTree::fromXml (withoutWaves);
-
-    if (! document.tree.isValid())
-        return std::nullopt;
-
-    dropRepeatedProperties (document.tree);
-
-    if (document.tree.hasProperty (favouritesProperty))
-        document.tree.setProperty (favouritesProperty, favouritesFromValue (document.tree.getProperty (favouritesProperty)),
-                                   nullptr);
-
-    // Values are read as numbers here, once: the framework's own reading of a number
-    // in text overflows on a long exponent.
-    for (auto child : document.tree)
-        if (const auto& value = child.getProperty ("value"); value.isString())
-            child.setProperty ("value", numberFromOutsideText (value.toString()), nullptr);
-
-    backFill (document.tree);
-    return document;
+std::optional<StateDocument> stateFromXml (const juce::XmlElement& root)
+{
+    bool unreadable = false;
+    return documentFromXml (
+        root,
+        [] (const juce::XmlElement& element, juce::String& text, std::string&) -> std::optional<std::string_view>
+        {
+            text = element.getAllSubText();
+            return std::string_view (text.toRawUTF8(), text.getNumBytesAsUTF8());
+        },
+        unreadable);
 }
 
 int favouritesFromValue (const juce::var& value)
@@ -236,15 +285,111 @@ int favouritesFromValue (const juce::var& value)
 juce::MemoryBlock stateToChunk (const StateDocument& document)
 {
     juce::MemoryBlock chunk;
+    const auto xml = treeToXml (document);
 
-    if (const auto xml = stateToXml (document))
-        juce::AudioProcessor::copyXmlToBinary (*xml, chunk);
+    if (xml == nullptr)
+        return chunk;
 
+    // The bytes AudioProcessor::copyXmlToBinary writes for stateToXml's document: the
+    // magic, the text's length, the single-line XML and a zero byte. The framework
+    // writes the tree and each WAV element's tag; the WAV text (nothing in it needs
+    // escaping) goes straight from the frames into the chunk, which its writer would
+    // copy one character at a time.
+    const auto format = juce::XmlElement::TextFormat().singleLine();
+    auto head = xml->toString (format);
+
+    struct Wave
+    {
+        juce::String startTag, endTag;
+        const WaveSample* sample;
+    };
+
+    std::vector<Wave> waves;
+
+    for (int source = 0; source < numSources; ++source)
+    {
+        if (const auto& sample = document.samples[(size_t) source])
+        {
+            // "<WAV_A name=… rate=…/>" without its "/>"; the element holds text.
+            const auto empty = waveElementWithoutText (source, *sample)->toString (format.withoutHeader());
+            jassert (empty.endsWith ("/>"));
+            waves.push_back ({ empty.dropLastCharacters (2) + ">", "</" + waveTag (source) + ">", sample.get() });
+        }
+    }
+
+    const juce::String rootEnd = "</" + xml->getTagName() + ">";
+
+    if (! waves.empty())
+    {
+        // The root's end moves after the WAV elements; a root without children gains one.
+        if (xml->getFirstChildElement() != nullptr)
+        {
+            jassert (head.endsWith (rootEnd));
+            head = head.dropLastCharacters (rootEnd.length());
+        }
+        else
+        {
+            jassert (head.endsWith ("/>"));
+            head = head.dropLastCharacters (2) + ">";
+        }
+    }
+
+    auto bytesOf = [] (const juce::String& s) { return s.getNumBytesAsUTF8(); };
+    size_t textBytes = bytesOf (head);
+
+    for (const auto& wave : waves)
+        textBytes += bytesOf (wave.startTag) + sampleTextLength (wave.sample->samples.size()) + bytesOf (wave.endTag);
+
+    if (! waves.empty())
+        textBytes += bytesOf (rootEnd);
+
+    chunk.setSize (8 + textBytes + 1);
+    preferLargePages (chunk.getData(), chunk.getSize());
+    auto* out = static_cast<char*> (chunk.getData());
+    const juce::uint32 frame[] = { juce::ByteOrder::swapIfBigEndian ((juce::uint32) 0x21324356), // "VC2!"
+                                   juce::ByteOrder::swapIfBigEndian ((juce::uint32) textBytes) };
+    std::memcpy (out, frame, sizeof (frame));
+    out += sizeof (frame);
+
+    auto append = [&] (const juce::String& s)
+    {
+        std::memcpy (out, s.toRawUTF8(), bytesOf (s));
+        out += bytesOf (s);
+    };
+
+    append (head);
+
+    for (const auto& wave : waves)
+    {
+        append (wave.startTag);
+        writeSampleText (wave.sample->samples, out);
+        out += sampleTextLength (wave.sample->samples.size());
+        append (wave.endTag);
+    }
+
+    if (! waves.empty())
+        append (rootEnd);
+
+    *out = 0;
     return chunk;
 }
 
 std::optional<StateDocument> stateFromChunk (const void* data, int sizeInBytes)
 {
+    // The framework's parser goes one character at a time: the WAV text is lifted out
+    // first, whenever that gives what the ordinary reading gives.
+    if (const auto lifted = LiftedWaveText::read (data, sizeInBytes))
+    {
+        bool unreadable = false;
+        auto document = documentFromXml (
+            lifted->xml(),
+            [&] (const juce::XmlElement& element, juce::String&, std::string& bytes) { return lifted->textOf (element, bytes); },
+            unreadable);
+
+        if (! unreadable)
+            return document;
+    }
+
     // The frame is copyXmlToBinary's; the text is repaired before parsing, since the
     // framework's XML parser reads past the end of a truncated UTF-8 sequence.
     const auto xml = xmlFromStateChunk (data, sizeInBytes);
@@ -259,45 +404,39 @@ std::optional<StateDocument> stateFromSetupFile (const juce::File& file)
 
 WaveSamplePtr decodeWaveElement (const juce::XmlElement& element)
 {
-    const double rate = numberFromOutsideText (element.getStringAttribute ("rate"));
-
-    if (! std::isfinite (rate) || rate < 8000.0 || rate > 192000.0)
-        return nullptr;
-
-    const auto maxBytes = (int64_t) 4 * (int64_t) (rate * maxWaveSeconds);
     const auto text = element.getAllSubText();
-
-    // The text is measured before decoding, so an oversized element never allocates.
-    if ((int64_t) text.length() > 4 * ((maxBytes + 2) / 3))
-        return nullptr;
-
-    juce::MemoryOutputStream decoded;
-
-    if (! juce::Base64::convertFromBase64 (decoded, text))
-        return nullptr;
-
-    const auto numBytes = (int64_t) decoded.getDataSize();
-
-    if (numBytes <= 0 || numBytes > maxBytes || numBytes % 4 != 0)
-        return nullptr;
-
-    auto sample = std::make_shared<WaveSample>();
-    sample->name = element.getStringAttribute ("name").toStdString();
-    sample->sampleRate = (float) rate;
-    sample->samples.resize ((size_t) (numBytes / 4));
-
-    const auto* in = static_cast<const uint8_t*> (decoded.getData());
-
-    for (auto& v : sample->samples)
-    {
-        const uint32_t bits = (uint32_t) in[0] | ((uint32_t) in[1] << 8) | ((uint32_t) in[2] << 16) | ((uint32_t) in[3] << 24);
-        float f;
-        std::memcpy (&f, &bits, sizeof (f));
-        v = sanitised (f);
-        in += 4;
-    }
-
-    return sample;
+    return decodeWaveText (element, std::string_view (text.toRawUTF8(), text.getNumBytesAsUTF8()));
 }
+
+namespace
+{
+    WaveSamplePtr decodeWaveText (const juce::XmlElement& element, std::string_view text)
+    {
+        const double rate = numberFromOutsideText (element.getStringAttribute ("rate"));
+
+        if (! std::isfinite (rate) || rate < 8000.0 || rate > 192000.0)
+            return nullptr;
+
+        const auto maxBytes = (int64_t) 4 * (int64_t) (rate * maxWaveSeconds);
+
+        // The text is measured before decoding, so an oversized element never allocates.
+        // (Characters other than ASCII take more than a byte, but fail to decode anyway.)
+        if ((int64_t) text.size() > 4 * ((maxBytes + 2) / 3))
+            return nullptr;
+
+        auto sample = std::make_shared<WaveSample>();
+
+        if (! readSampleText (text.data(), text.size(), maxBytes, sample->samples))
+            return nullptr;
+
+        sample->name = element.getStringAttribute ("name").toStdString();
+        sample->sampleRate = (float) rate;
+
+        for (auto& v : sample->samples)
+            v = sanitised (v);
+
+        return sample;
+    }
+} // namespace
 
 } // namespace ombrel

@@ -10,7 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <ctime>
 #include <dlfcn.h>
 #include <functional>
 #include <mutex>
@@ -273,7 +276,8 @@ TEST (AudioThreadSafety, ProcessBlockNeverAllocatesOrLocks)
 
     std::atomic<bool> stop{ false };
 
-    // Another thread keeps swapping WAV samples while the audio thread plays them.
+    // Another thread keeps swapping WAV samples while the audio thread plays them, and
+    // one more reads them in a tight loop, as the editor and the display worker do.
     std::thread installer (
         [&]
         {
@@ -282,6 +286,14 @@ TEST (AudioThreadSafety, ProcessBlockNeverAllocatesOrLocks)
                 processor.installSourceSample (i % 4, (i % 3) == 0 ? nullptr : makeWave (1000 + (i % 7) * 500));
                 std::this_thread::yield();
             }
+        });
+
+    std::thread reader (
+        [&]
+        {
+            for (int i = 0; ! stop.load(); ++i)
+                if (const auto sample = processor.loadSourceSample (i % 4))
+                    benchmarkLikeUse ((void*) sample->samples.data());
         });
 
     AudioThreadGuard::resetCounts();
@@ -331,6 +343,153 @@ TEST (AudioThreadSafety, ProcessBlockNeverAllocatesOrLocks)
 
     stop = true;
     installer.join();
+    reader.join();
+
+    const auto seen = AudioThreadGuard::counts();
+    EXPECT_EQ (seen.allocations, 0u) << seen.firstOffender;
+    EXPECT_EQ (seen.mutexLocks, 0u) << seen.firstOffender;
+    EXPECT_EQ (seen.frees, 0u) << seen.firstOffender;
+}
+
+namespace
+{
+/** A thread that a signal can stop wherever it is, until the test lets it go on. */
+std::atomic<bool> threadStopped{ false }, letThreadGoOn{ false };
+
+void stopHere (int)
+{
+    threadStopped = true;
+
+    while (! letThreadGoOn.load())
+    {
+        const timespec pause{ 0, 100000 };
+        nanosleep (&pause, nullptr);
+    }
+
+    threadStopped = false;
+}
+
+/** Waits for a flag, giving up after a time no healthy wait comes near. */
+bool waitFor (const std::atomic<bool>& flag, bool value)
+{
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds (10);
+
+    while (flag.load() != value)
+    {
+        if (std::chrono::steady_clock::now() > giveUp)
+            return false;
+
+        std::this_thread::yield();
+    }
+
+    return true;
+}
+} // namespace
+
+TEST (AudioThreadSafety, NoteStartsGoOnWhileAnotherThreadIsStoppedInsideASampleLoadOrInstall)
+{
+    // A lock-free read finishes whatever another thread is doing: here the editor's
+    // reading of the samples and an install are stopped by a signal at a random point
+    // (inside a lock, say), and a block that starts notes on all four WAV sources must
+    // still finish. A note start that spun on a lock held by the stopped thread would
+    // never finish while it stays stopped.
+    Processor processor;
+    processor.model.setParameterValue (ombrel::ParameterIds::fourSourceMorph, 1.0f);
+    processor.prepareToPlay (48000.0, 512);
+
+    std::vector<ombrel::WaveSamplePtr> pool;
+
+    for (int i = 0; i < 8; ++i)
+        pool.push_back (makeWave (500 + 100 * i));
+
+    for (int source = 0; source < 4; ++source)
+        processor.installSourceSample (source, pool[(size_t) source]);
+
+    struct sigaction stopAction
+    {
+    }, previous{};
+    stopAction.sa_handler = stopHere;
+    sigemptyset (&stopAction.sa_mask);
+    ASSERT_EQ (sigaction (SIGUSR2, &stopAction, &previous), 0);
+
+    std::atomic<bool> stop{ false };
+    std::thread reader (
+        [&]
+        {
+            for (int i = 0; ! stop.load(); ++i)
+                if (const auto sample = processor.loadSourceSample (i % 4))
+                    benchmarkLikeUse ((void*) sample->samples.data());
+        });
+
+    std::thread installer (
+        [&]
+        {
+            for (int i = 0; ! stop.load(); ++i)
+                processor.installSourceSample (i % 4, pool[(size_t) (i % 8)]);
+        });
+
+    // The audio thread renders one block of note starts each time it is asked to.
+    std::atomic<bool> renderAsked{ false }, rendered{ false };
+    AudioThreadGuard::resetCounts();
+
+    std::thread audio (
+        [&]
+        {
+            juce::AudioBuffer<float> buffer (2, 512);
+            juce::MidiBuffer midi;
+
+            for (int n = 0; n < 8; ++n)
+                midi.addEvent (juce::MidiMessage::noteOn (1, 36 + n, (juce::uint8) 100), n * 60);
+
+            while (! stop.load())
+            {
+                if (! renderAsked.exchange (false))
+                {
+                    std::this_thread::yield();
+                    continue;
+                }
+
+                {
+                    AudioThreadScope scope;
+                    processor.postPreview (Processor::previewMix);
+                    processor.processBlock (buffer, midi);
+                }
+
+                rendered = true;
+            }
+        });
+
+    int finished = 0;
+
+    for (int attempt = 0; attempt < 200; ++attempt)
+    {
+        auto& target = attempt % 2 == 0 ? reader : installer;
+        letThreadGoOn = false;
+        pthread_kill (target.native_handle(), SIGUSR2);
+
+        if (! waitFor (threadStopped, true))
+            break;
+
+        rendered = false;
+        renderAsked = true;
+        const bool blockFinished = waitFor (rendered, true);
+        letThreadGoOn = true;
+
+        // Free the stopped thread before anything that could allocate: it may hold the allocator's lock.
+        if (! waitFor (threadStopped, false) || ! blockFinished || ! waitFor (rendered, true))
+            break;
+
+        ++finished;
+    }
+
+    stop = true;
+    letThreadGoOn = true;
+    reader.join();
+    installer.join();
+    audio.join();
+    sigaction (SIGUSR2, &previous, nullptr);
+
+    EXPECT_EQ (finished, 200) << "a block of note starts did not finish while another thread was stopped";
 
     const auto seen = AudioThreadGuard::counts();
     EXPECT_EQ (seen.allocations, 0u) << seen.firstOffender;

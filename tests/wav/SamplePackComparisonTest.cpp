@@ -95,7 +95,7 @@ TEST (SamplePacks, EveryFileSoxReadsTheImportReadsTheSame)
         GTEST_SKIP() << "set VURU_SAMPLE_PACKS to folders of sample packs";
 
     juce::TemporaryFile raw (".raw");
-    int files = 0, read = 0, equal = 0;
+    int files = 0, read = 0, equal = 0, equalToSoxPrecision = 0;
     std::map<juce::String, int> refusals, perExtension;
     juce::StringArray problems;
 
@@ -147,6 +147,17 @@ TEST (SamplePacks, EveryFileSoxReadsTheImportReadsTheSame)
             for (size_t i = 0; i < std::min (ours.sample->samples.size(), sox.mono.size()); ++i)
                 largest = std::max (largest, std::abs (ours.sample->samples[i] - sox.mono[i]));
 
+            // sox keeps 24 bits of a float sample (its "25-bit precision"); the import
+            // takes the float as it is.
+            const bool floatingPoint =
+                vurutest::runCommand ({ "soxi", "-e", file.getFullPathName() }).containsIgnoreCase ("floating point");
+
+            if (floatingPoint && ours.sample->samples.size() == sox.mono.size() && largest <= 1.0f / (1 << 23))
+            {
+                ++equalToSoxPrecision;
+                continue;
+            }
+
             problems.add (file.getFullPathName() + ": " + juce::String ((int) ours.sample->samples.size()) + " frames at "
                           + juce::String (ours.sample->sampleRate) + " Hz, sox " + juce::String ((int) sox.mono.size()) + " at "
                           + juce::String (sox.rate) + " Hz, largest difference " + juce::String (largest));
@@ -155,7 +166,8 @@ TEST (SamplePacks, EveryFileSoxReadsTheImportReadsTheSame)
     std::cout << files << " files";
     for (const auto& [extension, count] : perExtension)
         std::cout << ", " << count << " " << extension;
-    std::cout << "\n" << read << " read, " << equal << " equal to sox's reading\n";
+    std::cout << "\n" << read << " read, " << equal << " equal to sox's reading, " << equalToSoxPrecision
+              << " floating-point files within sox's 24 bits of precision\n";
     for (const auto& [message, count] : refusals)
         std::cout << count << " refused: " << message << "\n";
     for (const auto& problem : problems)

@@ -2,6 +2,7 @@
 
 #include "SplicedInputStream.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace

@@ -1,5 +1,8 @@
 #include "SplicedInputStream.h"
 
+#include <algorithm>
+#include <cstring>
+
 SplicedInputStream::SplicedInputStream (juce::MemoryBlock headerToUse, std::unique_ptr<juce::InputStream> sourceToUse,
                                         juce::int64 startInSource, juce::int64 lengthInSource) :
     header (std::move (headerToUse)),

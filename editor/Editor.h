@@ -47,10 +47,10 @@ public:
     */
     void timerCallback() override;
 
-    /** Exactly one file whose name ends in ".wav" (any case). */
+    /** Exactly one file whose name ends in ".wav", ".aif", ".aiff" or ".flac" (any case). */
     bool isInterestedInFileDrag (const juce::StringArray& files) override;
 
-    /** Loads a dropped WAV into the source whose box lies under the drop point,
+    /** Loads a dropped sample file into the source whose box lies under the drop point,
         otherwise into the edit source; a refused file shows the "WAV import" warning.
     */
     void filesDropped (const juce::StringArray& files, int x, int y) override;

@@ -8,12 +8,19 @@
 #include "plugin/SetupFile.h"
 #include "plugin/WavExport.h"
 #include "plugin/WavLoading.h"
+#include "wav/WavImport.h"
 
 namespace
 {
+/** A file in the documents folder, or in the home folder when there is no documents
+    folder (fresh accounts, minimal desktops): a chooser started in a folder that does
+    not exist offers a place where nothing can be saved.
+*/
 juce::File inDocuments (const juce::String& fileName)
 {
-    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile (fileName);
+    const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+    const auto folder = documents.isDirectory() ? documents : juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    return folder.getChildFile (fileName);
 }
 
 constexpr int saveFlags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
@@ -85,7 +92,7 @@ bool Editor::dragKickOut()
 //==============================================================================
 bool Editor::isInterestedInFileDrag (const juce::StringArray& files)
 {
-    return files.size() == 1 && files[0].endsWithIgnoreCase (".wav");
+    return files.size() == 1 && ombrel::hasSampleFileName (juce::File (files[0]).getFileName());
 }
 
 int Editor::sourceBoxAt (juce::Point<int> point) const

@@ -3,6 +3,7 @@
 #include "WavListModel.h"
 #include "plugin/ParameterTable.h"
 #include "theme/Theme.h"
+#include "wav/WavImport.h"
 #include "wav/WaveLibrary.h"
 
 namespace
@@ -197,7 +198,7 @@ void WavBrowser::chooseFileToImport (int source)
     ombrel::ChooserRequest request;
     request.title = "Import WAV";
     request.startFile = documentsFolder();
-    request.patterns = "*.wav";
+    request.patterns = ombrel::sampleFilePatterns;
     request.flags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
 
     ombrel::desktopServices().chooseFile (chooser, *this, request,

@@ -11,6 +11,7 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <cstring>
 #include <iostream>
 #include <limits>
 
@@ -59,14 +60,13 @@ void writeSeed (const juce::File& folder, const juce::String& name, const juce::
     folder.getChildFile (name).replaceWithData (bytes.getData(), bytes.getSize());
 }
 
-juce::MemoryBlock wavBytes (const juce::AudioBuffer<float>& audio, double rate, int bits)
+juce::MemoryBlock writtenBytes (juce::AudioFormat& format, const juce::AudioBuffer<float>& audio, double rate, int bits)
 {
     juce::MemoryBlock block;
     {
-        juce::WavAudioFormat wav;
         auto* stream = new juce::MemoryOutputStream (block, false);
         std::unique_ptr<juce::AudioFormatWriter> writer (
-            wav.createWriterFor (stream, rate, (unsigned int) audio.getNumChannels(), bits, {}, 0));
+            format.createWriterFor (stream, rate, (unsigned int) audio.getNumChannels(), bits, {}, 0));
 
         if (writer == nullptr)
         {
@@ -77,6 +77,51 @@ juce::MemoryBlock wavBytes (const juce::AudioBuffer<float>& audio, double rate, 
         writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
     }
     return block;
+}
+
+juce::MemoryBlock wavBytes (const juce::AudioBuffer<float>& audio, double rate, int bits)
+{
+    juce::WavAudioFormat wav;
+    return writtenBytes (wav, audio, rate, bits);
+}
+
+/** AIFF-C, which the framework does not write: 16-bit "sowt" (little-endian) or 32-bit
+    "fl32" frames of the first channel, at 44.1 kHz (the rate's 80-bit form).
+*/
+juce::MemoryBlock aifcBytes (const juce::AudioBuffer<float>& audio, const char* compression)
+{
+    const bool floatingPoint = std::strcmp (compression, "fl32") == 0;
+    const int frames = audio.getNumSamples(), bytes = floatingPoint ? 4 : 2;
+    const uint8_t rate44k[] = { 0x40, 0x0e, 0xac, 0x44, 0, 0, 0, 0, 0, 0 };
+
+    juce::MemoryOutputStream out;
+    out.write ("FORM", 4);
+    out.writeIntBigEndian (4 + 12 + 8 + 30 + 16 + frames * bytes);
+    out.write ("AIFCFVER", 8);
+    out.writeIntBigEndian (4);
+    out.writeIntBigEndian ((int) 0xa2805140);
+    out.write ("COMM", 4);
+    out.writeIntBigEndian (22);
+    out.writeShortBigEndian (1);
+    out.writeIntBigEndian (frames);
+    out.writeShortBigEndian ((short) (bytes * 8));
+    out.write (rate44k, sizeof (rate44k));
+    out.write (compression, 4);
+    out.write ("SSND", 4);
+    out.writeIntBigEndian (8 + frames * bytes);
+    out.writeInt64 (0);
+
+    for (int i = 0; i < frames; ++i)
+    {
+        const float v = audio.getSample (0, i);
+
+        if (floatingPoint)
+            out.writeFloatBigEndian (v);
+        else
+            out.writeShort ((short) juce::roundToInt (juce::jlimit (-1.0f, 1.0f, v) * 32767.0f));
+    }
+
+    return out.getMemoryBlock();
 }
 
 void writeSeeds (const juce::File& out)
@@ -151,6 +196,24 @@ void writeSeeds (const juce::File& out)
         writeSeed (wavFolder, "stereo-96k-float.wav", wavBytes (stereo, 96000.0, 32));
         writeSeed (wavFolder, "five-channels-8k-8bit.wav", wavBytes (many, 8000.0, 8));
     }
+
+    // AIFF from the framework's writer, and AIFF-C.
+    const auto aiff = out.getChildFile ("aiff_import");
+    juce::AiffAudioFormat aiffFormat;
+    writeSeed (aiff, "mono-48k-24bit.aif", writtenBytes (aiffFormat, kick, 48000.0, 24));
+    writeSeed (aiff, "stereo-44k-16bit.aiff", writtenBytes (aiffFormat, stereo, 44100.0, 16));
+    writeSeed (aiff, "five-channels-8k-8bit.aif", writtenBytes (aiffFormat, many, 8000.0, 8));
+    writeSeed (aiff, "sowt-44k-16bit.aifc", aifcBytes (stereo, "sowt"));
+    writeSeed (aiff, "fl32-44k.aifc", aifcBytes (stereo, "fl32"));
+
+#if JUCE_USE_FLAC
+    // FLAC from the framework's writer (on libFLAC).
+    const auto flac = out.getChildFile ("flac_import");
+    juce::FlacAudioFormat flacFormat;
+    writeSeed (flac, "mono-48k-24bit.flac", writtenBytes (flacFormat, kick, 48000.0, 24));
+    writeSeed (flac, "stereo-44k-16bit.flac", writtenBytes (flacFormat, stereo, 44100.0, 16));
+    writeSeed (flac, "five-channels-8k-16bit.flac", writtenBytes (flacFormat, many, 8000.0, 16));
+#endif
 
     // Themes files as the theme menu and the theme dialog save them.
     const auto themes = out.getChildFile ("themes_file");

@@ -14,7 +14,8 @@ const std::vector<Target>& targets()
     static const std::vector<Target> all{
         { "state_chunk", checkStateChunk },      { "setup_file", checkSetupFile },   { "wav_import", checkWavImport },
         { "wav_header", checkWavHeaderVerdict }, { "themes_file", checkThemesFile }, { "wave_folders", checkWaveFoldersFile },
-        { "ableton_log", checkAbletonLog },      { "state_codec", checkStateCodec },
+        { "ableton_log", checkAbletonLog },      { "state_codec", checkStateCodec }, { "aiff_import", checkAiffImport },
+        { "flac_import", checkFlacImport },
     };
 
     return all;

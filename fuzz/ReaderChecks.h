@@ -27,7 +27,8 @@ struct Target
 };
 
 /** Every reader of outside data: the host state chunk, setup files, WAV import (and
-    its header check alone), the themes file, the WAV folders file and Live's log.
+    its header check alone), AIFF and FLAC import, the themes file, the WAV folders file
+    and Live's log.
 */
 const std::vector<Target>& targets();
 
@@ -39,6 +40,8 @@ juce::String checkStateCodec (const uint8_t* data, size_t size);
 juce::String checkSetupFile (const uint8_t* data, size_t size);
 juce::String checkWavImport (const uint8_t* data, size_t size);
 juce::String checkWavHeaderVerdict (const uint8_t* data, size_t size);
+juce::String checkAiffImport (const uint8_t* data, size_t size);
+juce::String checkFlacImport (const uint8_t* data, size_t size);
 juce::String checkThemesFile (const uint8_t* data, size_t size);
 juce::String checkWaveFoldersFile (const uint8_t* data, size_t size);
 juce::String checkAbletonLog (const uint8_t* data, size_t size);

@@ -114,13 +114,54 @@ WavHeaderModel modelWavHeader (const uint8_t* data, size_t size)
         first = 20 + *ds64Size + *ds64Size % 2;
     }
 
-    // The chunks as the reader meets them.
+    // Whether a chunk begins at `at`: a whole header, a name of printable characters,
+    // and a body inside the file, unless it is the audio.
+    auto chunkBegins = [&] (uint64_t at)
+    {
+        if (at + 8 > size)
+            return false;
+
+        const auto id = name (at);
+
+        if (! std::all_of (id.begin(), id.end(), [] (char c) { return c >= ' ' && c <= '~'; }))
+            return false;
+
+        return id == "data" || at + 8 + *number (at + 4, 4) <= size;
+    };
+
+    // Whether the chunk beginning at `at` ends where another begins, or the walk ends:
+    // after its pad byte, or without it.
+    auto endsWell = [&] (uint64_t at)
+    {
+        const auto chunkSize = *number (at + 4, 4);
+        const auto end = at + 8 + chunkSize;
+        const auto padded = end + chunkSize % 2;
+        model.lookedAt.push_back (padded);
+        model.lookedAt.push_back (end);
+        return padded >= std::min<uint64_t> (extent, size) || chunkBegins (padded) || chunkBegins (end);
+    };
+
+    // Where the walk goes on after an odd chunk ending at `end`: past the pad byte unless
+    // only the pad byte's place begins a chunk, or both do and only that one ends well.
+    auto afterOddChunk = [&] (uint64_t end)
+    {
+        model.lookedAt.push_back (end + 1);
+        model.lookedAt.push_back (end);
+        const bool padded = chunkBegins (end + 1), unpadded = chunkBegins (end);
+
+        if (unpadded && (! padded || (endsWell (end) && ! endsWell (end + 1))))
+            return end;
+
+        return end + 1;
+    };
+
+    // The chunks as the check meets them.
     std::vector<Chunk> chunks;
 
     for (uint64_t at = first; at < extent && at < size;)
     {
         if (at + 8 > size)
-            return model; // a header the file cuts off
+            break; // a header the file cuts off: a fault where it lies
 
         Chunk chunk { name (at), at + 8, *number (at + 4, 4) };
 
@@ -133,27 +174,45 @@ WavHeaderModel modelWavHeader (const uint8_t* data, size_t size)
             model.xmlText.emplace_back (chunk.body, chunk.body + chunk.size);
 
         chunks.push_back (chunk);
-        at = chunk.body + chunk.size + chunk.size % 2;
+
+        // After an odd size: past the pad byte, or on it when a writer left it out.
+        const auto end = chunk.body + chunk.size;
+        at = end;
+
+        if (chunk.size % 2 != 0)
+            at = afterOddChunk (end);
     }
 
-    // Only the audio may run past the end of the file; nothing else reaches 2 GiB.
-    for (const auto& c : chunks)
-        if (c.id != "data" && (c.size >= 0x80000000u || c.body + c.size > size))
-            return model;
-
-    // The reader parses the text of these as XML.
-    for (const auto& c : chunks)
+    // Only the audio may run past the end of the file; nothing else reaches 2 GiB, and
+    // the framework's XML parser must read the text of "iXML" and "axml" safely.
+    auto faulty = [&] (const Chunk& c)
     {
-        if ((c.id == "iXML" || c.id == "axml") && ! xmlParserReadsSafely (data + c.body, c.size))
-            return model;
-    }
+        if (c.id == "data")
+            return false;
+
+        if (c.size >= 0x80000000u || c.body + c.size > size)
+            return true;
+
+        return (c.id == "iXML" || c.id == "axml") && ! xmlParserReadsSafely (data + c.body, c.size);
+    };
 
     auto isFormat = [] (const Chunk& c) { return c.id == "fmt "; };
-    const auto format = std::find_if (chunks.begin(), chunks.end(), isFormat);
     const auto audio = std::find_if (chunks.begin(), chunks.end(), [] (const Chunk& c) { return c.id == "data"; });
 
-    if (std::count_if (chunks.begin(), chunks.end(), isFormat) != 1 || audio == chunks.end() || audio < format
-        || format->size < 16)
+    if (audio == chunks.end() || std::any_of (chunks.begin(), audio, faulty)
+        || std::count_if (chunks.begin(), audio, isFormat) != 1)
+        return model;
+
+    // After the audio: up to the first faulty chunk, where the walk ends, a second
+    // "fmt " chunk still refuses the file.
+    const auto firstFault = std::find_if (audio + 1, chunks.end(), faulty);
+
+    if (std::any_of (audio + 1, firstFault, isFormat))
+        return model;
+
+    const auto format = std::find_if (chunks.begin(), audio, isFormat);
+
+    if (format->size < 16)
         return model;
 
     const int tag = (int) *number (format->body, 2);
@@ -168,6 +227,10 @@ WavHeaderModel modelWavHeader (const uint8_t* data, size_t size)
     model.formatTag = tag;
     model.channels = channels;
     model.bitsPerSample = bits;
+    model.formatStart = format->body;
+    model.formatSize = format->size;
+    model.audioStart = audio->body;
+    model.audioSize = container == "RF64" ? bigDataSize : *number (audio->body - 4, 4);
     return model;
 }
 } // namespace vurufuzz

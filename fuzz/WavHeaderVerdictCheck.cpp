@@ -1,5 +1,6 @@
 // The WAV header check on its own (checkWavHeader), fast enough for millions of inputs:
-// no file, no processor, and the framework's reader only on headers the check passed.
+// no file, no processor, and the framework's reader only on headers the check passed,
+// through the stream the import gives it.
 
 #include "ReaderChecks.h"
 #include "WavHeaderModel.h"
@@ -16,13 +17,18 @@ namespace
 {
     juce::String describe (const WavHeaderVerdict& v)
     {
-        return "fault " + juce::String ((int) v.fault) + ", tag " + juce::String (v.formatTag) + ", " + juce::String (v.channels)
-               + " channels, " + juce::String (v.bitsPerSample) + " bits";
+        return "fault " + juce::String ((int) v.fault) + (v.faultAfterAudio ? " after the audio" : "") + ", tag "
+               + juce::String (v.formatTag) + ", " + juce::String (v.channels) + " channels, " + juce::String (v.bitsPerSample)
+               + " bits, format at " + juce::String ((juce::int64) v.formatStart) + " ("
+               + juce::String ((juce::int64) v.formatSize) + " bytes), audio at " + juce::String ((juce::int64) v.audioStart)
+               + " (" + juce::String ((juce::int64) v.audioSize) + " bytes)";
     }
 
     bool same (const WavHeaderVerdict& a, const WavHeaderVerdict& b)
     {
-        return a.fault == b.fault && a.formatTag == b.formatTag && a.channels == b.channels && a.bitsPerSample == b.bitsPerSample;
+        return a.fault == b.fault && a.faultAfterAudio == b.faultAfterAudio && a.formatTag == b.formatTag
+               && a.channels == b.channels && a.bitsPerSample == b.bitsPerSample && a.formatStart == b.formatStart
+               && a.formatSize == b.formatSize && a.audioStart == b.audioStart && a.audioSize == b.audioSize;
     }
 } // namespace
 
@@ -31,30 +37,34 @@ juce::String checkWavHeaderVerdict (const uint8_t* data, size_t size)
     const auto model = modelWavHeader (data, size);
 
     // Every byte the check asks for must lie inside the file and outside the audio, at most
-    // 36 at a time or a whole XML text chunk.
+    // 36 at a time or a whole XML text chunk. Only where it looks for a chunk after one of
+    // odd size may a header's 8 bytes reach into the audio that follows.
     juce::String badRead;
-    const auto verdict =
-        checkWavHeader (size,
-                        [&] (uint64_t offset, void* dest, size_t count) -> size_t
-                        {
-                            const bool wholeXmlText = std::find (model.xmlText.begin(), model.xmlText.end(),
-                                                                 std::pair<uint64_t, uint64_t> (offset, offset + count))
-                                                      != model.xmlText.end();
+    const auto verdict = checkWavHeader (
+        size,
+        [&] (uint64_t offset, void* dest, size_t count) -> size_t
+        {
+            const bool wholeXmlText =
+                std::find (model.xmlText.begin(), model.xmlText.end(), std::pair<uint64_t, uint64_t> (offset, offset + count))
+                != model.xmlText.end();
 
-                            if (offset > size || count > size - offset || (count > 36 && ! wholeXmlText))
-                            {
-                                badRead << "asked for " << (int) count << " bytes at " << juce::String ((juce::int64) offset)
-                                        << " of a " << (int) size << "-byte file; ";
-                                return 0;
-                            }
+            if (offset > size || count > size - offset || (count > 36 && ! wholeXmlText))
+            {
+                badRead << "asked for " << (int) count << " bytes at " << juce::String ((juce::int64) offset) << " of a "
+                        << (int) size << "-byte file; ";
+                return 0;
+            }
 
-                            for (const auto& [start, end] : model.audio)
-                                if (offset < end && offset + count > start)
-                                    badRead << "read the audio at " << juce::String ((juce::int64) offset) << "; ";
+            const bool look =
+                count == 8 && std::find (model.lookedAt.begin(), model.lookedAt.end(), offset) != model.lookedAt.end();
 
-                            std::memcpy (dest, data + offset, count);
-                            return count;
-                        });
+            for (const auto& [start, end] : model.audio)
+                if (! look && offset < end && offset + count > start)
+                    badRead << "read the audio at " << juce::String ((juce::int64) offset) << "; ";
+
+            std::memcpy (dest, data + offset, count);
+            return count;
+        });
 
     if (badRead.isNotEmpty())
         return badRead;
@@ -76,17 +86,20 @@ juce::String checkWavHeaderVerdict (const uint8_t* data, size_t size)
     if (! verdict.readable())
         return {};
 
-    if (verdict.formatTag != model.formatTag || verdict.channels != model.channels
-        || verdict.bitsPerSample != model.bitsPerSample)
-        return "passed with " + describe (verdict) + " where the \"fmt \" chunk says tag " + juce::String (model.formatTag) + ", "
-               + juce::String (model.channels) + " channels, " + juce::String (model.bitsPerSample) + " bits";
+    if (verdict.formatTag != model.formatTag || verdict.channels != model.channels || verdict.bitsPerSample != model.bitsPerSample
+        || verdict.formatStart != model.formatStart || verdict.formatSize != model.formatSize
+        || verdict.audioStart != model.audioStart || verdict.audioSize != model.audioSize)
+        return "passed with " + describe (verdict) + " where the rules find tag " + juce::String (model.formatTag) + ", "
+               + juce::String (model.channels) + " channels, " + juce::String (model.bitsPerSample) + " bits, format at "
+               + juce::String ((juce::int64) model.formatStart) + ", audio at " + juce::String ((juce::int64) model.audioStart)
+               + " (" + juce::String ((juce::int64) model.audioSize) + " bytes)";
 
     if (verdict.channels < 1 || verdict.channels > 32 || verdict.bitsPerSample % 8 != 0)
         return "passed " + describe (verdict);
 
-    // The framework's reader must read the same "fmt " chunk, or none.
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (new juce::MemoryInputStream (data, size, false), true));
+    // The framework's reader, given what the import gives it, must read the checked format.
+    std::unique_ptr<juce::AudioFormatReader> reader (juce::WavAudioFormat().createReaderFor (
+        wavReaderStream (std::make_unique<juce::MemoryInputStream> (data, size, false), verdict).release(), true));
 
     if (reader != nullptr
         && (reader->numChannels != (unsigned int) verdict.channels

@@ -1,5 +1,7 @@
-// WAV import: loadWavIntoSource on a file holding the input.
+// WAV import: loadWavIntoSource on a file holding the input, against the rules' own
+// reading of its header and the framework's reader on the file as they read it.
 
+#include "ImportExpectation.h"
 #include "ProcessorProbe.h"
 #include "ReaderChecks.h"
 #include "WavHeaderModel.h"
@@ -19,67 +21,56 @@ namespace
 
     constexpr int targetSource = 1;
 
-    struct Expectation
-    {
-        juce::String message; ///< empty: the import must succeed
-        float sampleRate = 0.0f;
-        std::vector<float> samples;
-    };
-
-    /** What the import must do, worked out with a reader of our own that reads
-        in blocks of another size than the import does.
+    /** The file as the rules read it, written independently of the import: a RIFF
+        header of the "fmt " chunk's first 40 bytes at most and the first "data"
+        chunk's declared size (at most 4 GiB − 1), then the audio bytes the file holds.
     */
-    Expectation expectedImport (const juce::File& file)
+    juce::MemoryBlock canonicalWav (const uint8_t* data, size_t size, const WavHeaderModel& model)
+    {
+        const auto formatBytes = (size_t) std::min<uint64_t> (model.formatSize, 40);
+        const auto declared = (uint32_t) std::min<uint64_t> (model.audioSize, 0xffffffffu);
+        const auto held = model.audioStart >= size ? 0 : (size_t) std::min<uint64_t> (model.audioSize, size - model.audioStart);
+
+        juce::MemoryOutputStream out;
+        out.write ("RIFF", 4);
+        out.writeInt (
+            (int) (uint32_t) std::min<uint64_t> (20 + formatBytes + formatBytes % 2 + (uint64_t) declared, 0xffffffffu));
+        out.write ("WAVE", 4);
+        out.write ("fmt ", 4);
+        out.writeInt ((int) formatBytes);
+        out.write (data + model.formatStart, formatBytes);
+
+        if (formatBytes % 2 != 0)
+            out.writeByte (0);
+
+        out.write ("data", 4);
+        out.writeInt ((int) declared);
+        out.write (data + model.audioStart, held);
+        return out.getMemoryBlock();
+    }
+
+    /** What the import must do, worked out from the rules' own reading of the header and
+        a reader of our own that reads in blocks of another size than the import does.
+    */
+    ImportExpectation expectedImport (const juce::File& file)
     {
         juce::MemoryBlock bytes;
         file.loadFileAsData (bytes);
+        const auto* data = static_cast<const uint8_t*> (bytes.getData());
 
         // A header the framework's reader would misread (a "fmt " chunk missing, cut
         // short or repeated, more than 32 channels or none, samples that are not whole
-        // bytes, a chunk the file cuts off) is refused before any reader sees the file.
-        if (! modelWavHeader (static_cast<const uint8_t*> (bytes.getData()), bytes.getSize()).readable)
-            return { "This WAV format could not be read." };
+        // bytes, a chunk before the audio that the file cuts off) is refused before any
+        // reader sees the file.
+        const auto model = modelWavHeader (data, bytes.getSize());
 
-        juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));
+        if (! model.readable)
+            return { unreadableMessage };
 
-        if (reader == nullptr || ! (reader->sampleRate >= 8000.0 && reader->sampleRate <= 192000.0) || reader->numChannels < 1
-            || reader->numChannels > 32 || reader->lengthInSamples < 1)
-            return { "This WAV format could not be read." };
-
-        if ((double) reader->lengthInSamples * 1000.0 / reader->sampleRate > 30000.0)
-            return { "Choose a WAV of 30 seconds or less." };
-
-        Expectation e;
-        e.sampleRate = (float) reader->sampleRate;
-        e.samples.reserve ((size_t) reader->lengthInSamples);
-
-        constexpr int blockFrames = 1000;
-        const int channels = (int) reader->numChannels;
-        juce::AudioBuffer<float> block (channels, blockFrames);
-
-        for (juce::int64 start = 0; start < reader->lengthInSamples; start += blockFrames)
-        {
-            const int n = (int) std::min ((juce::int64) blockFrames, reader->lengthInSamples - start);
-
-            if (! reader->read (block.getArrayOfWritePointers(), channels, start, n))
-                return { "The WAV data could not be decoded." };
-
-            for (int i = 0; i < n; ++i)
-            {
-                float sum = 0.0f;
-
-                for (int ch = 0; ch < channels; ++ch)
-                {
-                    const float v = block.getSample (ch, i);
-                    sum += std::isfinite (v) ? std::clamp (v, -1.0f, 1.0f) : 0.0f;
-                }
-
-                e.samples.push_back (sum / (float) channels);
-            }
-        }
-
-        return e;
+        auto canonical = canonicalWav (data, bytes.getSize(), model);
+        return vurufuzz::expectedImport (std::unique_ptr<juce::AudioFormatReader> (juce::WavAudioFormat().createReaderFor (
+                                             new juce::MemoryInputStream (std::move (canonical)), true)),
+                                         1000);
     }
 
     struct Harness

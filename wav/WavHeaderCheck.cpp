@@ -1,5 +1,7 @@
 #include "WavHeaderCheck.h"
 
+#include "SplicedInputStream.h"
+
 #include "common/OutsideText.h"
 
 #include <algorithm>
@@ -14,32 +16,18 @@ constexpr uint64_t chunkLimit = uint64_t (1) << 31; ///< the reader reads metada
 constexpr int maxChannels = 32;
 constexpr int extensibleFormat = 0xfffe;
 
+using ombrel::chunks::ByteOrder;
+using ombrel::chunks::FileBytes;
+
 uint64_t littleEndian (const uint8_t* bytes, int count)
 {
-    uint64_t value = 0;
-
-    for (int i = count; --i >= 0;)
-        value = (value << 8) | bytes[i];
-
-    return value;
+    return ombrel::chunks::number (bytes, count, ByteOrder::little);
 }
 
 bool isId (const uint8_t* bytes, const char* id)
 {
     return std::memcmp (bytes, id, 4) == 0;
 }
-
-/** The file's bytes, read only where the file holds all of them. */
-struct FileBytes
-{
-    uint64_t size;
-    const WavByteReader& read;
-
-    bool get (uint64_t offset, uint8_t* dest, size_t count) const
-    {
-        return offset <= size && count <= size - offset && read (offset, dest, count) == count;
-    }
-};
 
 /** Whether `rest` (what follows an '&') starts a reference the framework's XML parser
     reads correctly: a predefined name, or decimal or hexadecimal digits, then ';'.
@@ -189,18 +177,32 @@ WavHeaderVerdict checkWavHeader (uint64_t fileSize, const WavByteReader& read)
 
     while (position < walkEnd && position < fileSize)
     {
-        uint8_t header[8];
+        // Once the format and the audio are whole, a fault only ends the walk: what
+        // follows is metadata, which no reader is given.
+        auto refuseOrStop = [&] (WavHeaderFault fault)
+        {
+            verdict.faultAfterAudio = dataSeen;
+            return refuse (fault);
+        };
 
-        if (! file.get (position, header, sizeof (header)))
-            return refuse (WavHeaderFault::cutOffChunk);
+        const auto header = ombrel::chunks::readHeader (file, position, ByteOrder::little);
 
-        const uint64_t body = position + sizeof (header);
-        uint64_t chunkSize = littleEndian (header + 4, 4);
+        if (! header)
+            return refuseOrStop (WavHeaderFault::cutOffChunk);
 
-        if (isId (header, "data"))
+        const uint64_t body = position + 8;
+        uint64_t chunkSize = header->size;
+
+        if (header->is ("data"))
         {
             if (! formatSeen)
                 return refuse (WavHeaderFault::dataBeforeFmt);
+
+            if (! dataSeen)
+            {
+                verdict.audioStart = body;
+                verdict.audioSize = rf64 ? rf64DataSize : chunkSize;
+            }
 
             dataSeen = true;
 
@@ -210,36 +212,39 @@ WavHeaderVerdict checkWavHeader (uint64_t fileSize, const WavByteReader& read)
         else
         {
             if (chunkSize >= chunkLimit)
-                return refuse (WavHeaderFault::oversizedChunk);
+                return refuseOrStop (WavHeaderFault::oversizedChunk);
 
             if (chunkSize > fileSize - body)
-                return refuse (WavHeaderFault::cutOffChunk);
+                return refuseOrStop (WavHeaderFault::cutOffChunk);
 
-            // The reader parses these as XML.
-            if (isId (header, "iXML") || isId (header, "axml"))
+            // The framework's XML parser would choke on these.
+            if (header->is ("iXML") || header->is ("axml"))
             {
                 std::vector<uint8_t> text ((size_t) chunkSize);
 
                 if (! text.empty() && ! file.get (body, text.data(), text.size()))
-                    return refuse (WavHeaderFault::cutOffChunk);
+                    return refuseOrStop (WavHeaderFault::cutOffChunk);
 
                 if (! isSafeXmlText (text.data(), text.size()))
-                    return refuse (WavHeaderFault::unsafeXmlText);
+                    return refuseOrStop (WavHeaderFault::unsafeXmlText);
             }
 
-            if (isId (header, "fmt "))
+            if (header->is ("fmt "))
             {
+                // Which of two formats the audio has would be a guess.
                 if (formatSeen)
                     return refuse (WavHeaderFault::secondFmt);
 
                 formatSeen = true;
+                verdict.formatStart = body;
+                verdict.formatSize = chunkSize;
 
                 if (const auto fault = checkFormat (file, body, chunkSize, verdict); fault != WavHeaderFault::none)
                     return refuse (fault);
             }
         }
 
-        position = body + chunkSize + (chunkSize & 1);
+        position = ombrel::chunks::nextChunkOffset (file, body, chunkSize, walkEnd, ByteOrder::little, "data");
     }
 
     if (! formatSeen)
@@ -254,16 +259,7 @@ WavHeaderVerdict checkWavHeader (uint64_t fileSize, const WavByteReader& read)
 
 WavHeaderVerdict checkWavHeader (const void* bytes, size_t size)
 {
-    return checkWavHeader (size,
-                           [bytes, size] (uint64_t offset, void* dest, size_t count) -> size_t
-                           {
-                               if (offset >= size)
-                                   return 0;
-
-                               const auto n = (size_t) std::min ((uint64_t) count, size - offset);
-                               std::memcpy (dest, static_cast<const uint8_t*> (bytes) + offset, n);
-                               return n;
-                           });
+    return checkWavHeader (size, ombrel::chunks::memoryByteReader (bytes, size));
 }
 
 WavHeaderVerdict checkWavHeader (juce::InputStream& stream)
@@ -273,12 +269,36 @@ WavHeaderVerdict checkWavHeader (juce::InputStream& stream)
     if (length < 0)
         return { WavHeaderFault::notRiffWave };
 
-    return checkWavHeader ((uint64_t) length,
-                           [&stream] (uint64_t offset, void* dest, size_t count) -> size_t
-                           {
-                               if (! stream.setPosition ((juce::int64) offset))
-                                   return 0;
+    return checkWavHeader ((uint64_t) length, ombrel::chunks::streamByteReader (stream));
+}
 
-                               return (size_t) std::max (0, stream.read (dest, (int) count));
-                           });
+std::unique_ptr<juce::InputStream> wavReaderStream (std::unique_ptr<juce::InputStream> file, const WavHeaderVerdict& verdict)
+{
+    // The reader reads 16 bytes of fields, and 24 more for WAVE_FORMAT_EXTENSIBLE.
+    const auto formatBytes = (int) std::min<uint64_t> (verdict.formatSize, 40);
+    juce::MemoryBlock format ((size_t) formatBytes);
+
+    if (file == nullptr || ! file->setPosition ((juce::int64) verdict.formatStart)
+        || file->read (format.getData(), formatBytes) != formatBytes)
+        return nullptr;
+
+    const auto fileSize = (uint64_t) std::max<juce::int64> (0, file->getTotalLength());
+    const auto declaredAudio = std::min<uint64_t> (verdict.audioSize, 0xffffffffu);
+    const auto heldAudio = verdict.audioStart < fileSize ? std::min (verdict.audioSize, fileSize - verdict.audioStart) : 0;
+    const int pad = formatBytes % 2;
+
+    juce::MemoryOutputStream header;
+    header.write ("RIFF", 4);
+    header.writeInt (
+        (int) (uint32_t) std::min<uint64_t> (4 + 8 + (uint64_t) (formatBytes + pad) + 8 + declaredAudio, 0xffffffffu));
+    header.write ("WAVE", 4);
+    header.write ("fmt ", 4);
+    header.writeInt (formatBytes);
+    header.write (format.getData(), (size_t) formatBytes);
+    header.writeRepeatedByte (0, (size_t) pad);
+    header.write ("data", 4);
+    header.writeInt ((int) (uint32_t) declaredAudio);
+
+    return std::make_unique<SplicedInputStream> (header.getMemoryBlock(), std::move (file), (juce::int64) verdict.audioStart,
+                                                 (juce::int64) heldAudio);
 }

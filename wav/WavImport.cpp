@@ -1,5 +1,7 @@
 #include "WavImport.h"
 
+#include "AiffHeaderCheck.h"
+#include "FlacHeaderCheck.h"
 #include "WavHeaderCheck.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -12,6 +14,9 @@ namespace ombrel
 
 namespace
 {
+    constexpr const char* unreadable = "This WAV format could not be read.";
+    constexpr const char* tooLong = "Choose a WAV of 30 seconds or less.";
+
     WavDecodeResult fail (const char* message)
     {
         return { nullptr, message };
@@ -19,6 +24,7 @@ namespace
 
     constexpr int blockFrames = 4096;
     constexpr int maxChannels = 32;
+    constexpr double minSampleRate = 8000.0, maxSampleRate = 192000.0;
 
     /** One frame of every channel folded to a single value within −1 … 1. */
     float foldFrame (const juce::AudioBuffer<float>& block, int frame)
@@ -34,7 +40,84 @@ namespace
 
         return sum / (float) channels;
     }
+
+    bool startsWith (const uint8_t* head, const char* text, int offset = 0)
+    {
+        return std::memcmp (head + offset, text, std::strlen (text)) == 0;
+    }
+
+    /** The framework's reader for a file, given only what its header check verified:
+        nullptr for a file no check passes. `error` is left empty unless the file needs
+        a message of its own.
+    */
+    std::unique_ptr<juce::AudioFormatReader> readerFor (std::unique_ptr<juce::InputStream> stream, juce::String& error)
+    {
+        uint8_t head[12] = {};
+
+        if (stream->read (head, sizeof (head)) != (int) sizeof (head))
+            return nullptr;
+
+        // The framework's readers trust their headers: a header one would misread never reaches it.
+        if ((startsWith (head, "RIFF") || startsWith (head, "RF64")) && startsWith (head, "WAVE", 8))
+        {
+            const auto verdict = checkWavHeader (*stream);
+
+            if (! verdict.readable())
+                return nullptr;
+
+            return std::unique_ptr<juce::AudioFormatReader> (
+                juce::WavAudioFormat().createReaderFor (wavReaderStream (std::move (stream), verdict).release(), true));
+        }
+
+        if (startsWith (head, "FORM") && (startsWith (head, "AIFF", 8) || startsWith (head, "AIFC", 8)))
+        {
+            const auto verdict = checkAiffHeader (*stream);
+
+            if (! verdict.readable())
+                return nullptr;
+
+            return std::unique_ptr<juce::AudioFormatReader> (
+                juce::AiffAudioFormat().createReaderFor (aiffReaderStream (std::move (stream), verdict).release(), true));
+        }
+
+        const auto flac = checkFlacHeader (*stream);
+
+        if (flac.fault == FlacHeaderFault::notFlac)
+            return nullptr;
+
+#if JUCE_USE_FLAC
+        if (! flac.readable())
+            return nullptr;
+
+        // The limits, in the order every format meets them, from STREAMINFO: the reader
+        // keeps only the low 32 bits of a length, and so would take a longer file for a
+        // short one.
+        if (flac.sampleRate < minSampleRate || flac.sampleRate > maxSampleRate)
+            return nullptr;
+
+        if ((double) flac.totalSamples > maxWaveSeconds * (double) flac.sampleRate)
+        {
+            error = tooLong;
+            return nullptr;
+        }
+
+        return std::unique_ptr<juce::AudioFormatReader> (
+            juce::FlacAudioFormat().createReaderFor (flacReaderStream (std::move (stream), flac).release(), true));
+#else
+        error = "FLAC files cannot be read in this version; use WAV or AIFF.";
+        return nullptr;
+#endif
+    }
 } // namespace
+
+bool hasSampleFileName (const juce::String& fileName)
+{
+    for (const auto& pattern : juce::StringArray::fromTokens (sampleFilePatterns, ";", {}))
+        if (fileName.matchesWildcard (pattern, true))
+            return true;
+
+    return false;
+}
 
 WavDecodeResult decodeWavFile (const juce::File& file)
 {
@@ -43,24 +126,29 @@ WavDecodeResult decodeWavFile (const juce::File& file)
     if (stream == nullptr)
         return fail ("The WAV file could not be opened.");
 
-    // The framework's reader trusts the header: a header it would misread never reaches it.
-    if (! checkWavHeader (*stream).readable())
-        return fail ("This WAV format could not be read.");
+    return decodeWavStream (std::move (stream), file.getFileName());
+}
 
-    stream->setPosition (0);
+WavDecodeResult decodeWavStream (std::unique_ptr<juce::InputStream> stream, const juce::String& name)
+{
+    if (stream == nullptr || stream->getTotalLength() < 0)
+        return fail (unreadable);
 
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (stream.release(), true));
+    juce::String error;
+    const auto reader = readerFor (std::move (stream), error);
 
-    if (reader == nullptr || reader->sampleRate < 8000.0 || reader->sampleRate > 192000.0 || reader->numChannels == 0
-        || reader->numChannels > (unsigned int) maxChannels || reader->lengthInSamples < 1)
-        return fail ("This WAV format could not be read.");
+    if (error.isNotEmpty())
+        return { nullptr, error };
+
+    if (reader == nullptr || ! (reader->sampleRate >= minSampleRate && reader->sampleRate <= maxSampleRate)
+        || reader->numChannels == 0 || reader->numChannels > (unsigned int) maxChannels || reader->lengthInSamples < 1)
+        return fail (unreadable);
 
     if ((double) reader->lengthInSamples * 1000.0 / reader->sampleRate > maxWaveSeconds * 1000.0)
-        return fail ("Choose a WAV of 30 seconds or less.");
+        return fail (tooLong);
 
     auto sample = std::make_shared<WaveSample>();
-    sample->name = file.getFileName().toStdString();
+    sample->name = name.toStdString();
     sample->sampleRate = (float) reader->sampleRate;
     sample->samples.resize ((size_t) reader->lengthInSamples);
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-/** One WAV file found in the library. */
+/** One sample file (WAV, AIFF or FLAC) found in the library. */
 struct WaveEntry
 {
     juce::String path;   ///< full path of the file

@@ -1,5 +1,7 @@
 #include "WaveScanner.h"
 
+#include "WavImport.h"
+
 #include "common/OutsideText.h"
 
 #include <algorithm>
@@ -84,7 +86,7 @@ private:
 
             const auto file = entry.getFile();
 
-            if (! file.getFileName().matchesWildcard ("*.wav", true))
+            if (! ombrel::hasSampleFileName (file.getFileName()))
                 continue;
 
             const auto path = file.getFullPathName();

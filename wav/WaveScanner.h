@@ -6,7 +6,8 @@
 #include <functional>
 #include <optional>
 
-/** Lists the WAV files of every library root, in this order: the library
+/** Lists the sample files (WAV, AIFF and FLAC by their names, see
+    ombrel::sampleFilePatterns) of every library root, in this order: the library
     folder, the user's folders, the Ableton libraries in the documents and music
     folders, the running Ableton Live's Core Library, Ableton libraries on
     OneDrive, the Core Libraries of installed Live versions and the libraries

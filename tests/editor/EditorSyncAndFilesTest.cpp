@@ -502,29 +502,77 @@ TEST_F (SyncFixture, FailuresShowTheirWarningsAndChangeNothing)
     ASSERT_EQ (desktop.warnings.size(), 1u);
     EXPECT_EQ (desktop.warnings[0].title, "Setup file");
 
-    // Drops that are not exactly one WAV do nothing; a broken WAV warns.
-    const auto aiff = folder / "kick.aiff";
-    aiff.replaceWithText ("x");
+    // Drops that are not exactly one sample file (WAV, AIFF or FLAC by name) do nothing.
+    const auto mp3 = folder / "kick.mp3";
+    mp3.replaceWithText ("x");
     vurutest::writeTestWav (folder / "one.wav", 480);
     vurutest::writeTestWav (folder / "two.wav", 480);
-    EXPECT_FALSE (editor->isInterestedInFileDrag (juce::StringArray (aiff.getFullPathName())));
+    EXPECT_FALSE (editor->isInterestedInFileDrag (juce::StringArray (mp3.getFullPathName())));
+    EXPECT_FALSE (editor->isInterestedInFileDrag (juce::StringArray ((folder / "kick.aifc.txt").getFullPathName())));
     EXPECT_FALSE (editor->isInterestedInFileDrag (
         juce::StringArray ((folder / "one.wav").getFullPathName(), (folder / "two.wav").getFullPathName())));
     EXPECT_FALSE (editor->isInterestedInFileDrag ({}));
     editor->filesDropped (juce::StringArray ((folder / "one.wav").getFullPathName(), (folder / "two.wav").getFullPathName()), 10,
                           10);
-    editor->filesDropped (juce::StringArray (aiff.getFullPathName()), 10, 10);
+    editor->filesDropped (juce::StringArray (mp3.getFullPathName()), 10, 10);
     EXPECT_EQ (processor.loadSourceSample (0), nullptr);
 
-    const auto broken = folder / "broken.wav";
-    broken.replaceWithText ("RIFF? no.");
-    desktop.warnings.clear();
-    const auto before = vurutest::allParameterValues (processor);
-    editor->filesDropped (juce::StringArray (broken.getFullPathName()), 10, 10);
-    ASSERT_EQ (desktop.warnings.size(), 1u);
-    EXPECT_EQ (desktop.warnings[0].title, "WAV import");
-    EXPECT_FALSE (desktop.warnings[0].message.isEmpty());
-    EXPECT_EQ (vurutest::allParameterValues (processor), before);
+    // A broken one of each warns and changes nothing.
+    for (const auto* name : { "broken.wav", "broken.AIF", "broken.aiff", "broken.Flac" })
+    {
+        SCOPED_TRACE (name);
+        const auto broken = folder / name;
+        broken.replaceWithText ("RIFF? no.");
+        EXPECT_TRUE (editor->isInterestedInFileDrag (juce::StringArray (broken.getFullPathName())));
+        desktop.warnings.clear();
+        const auto before = vurutest::allParameterValues (processor);
+        editor->filesDropped (juce::StringArray (broken.getFullPathName()), 10, 10);
+        ASSERT_EQ (desktop.warnings.size(), 1u);
+        EXPECT_EQ (desktop.warnings[0].title, "WAV import");
+        EXPECT_EQ (desktop.warnings[0].message, "This WAV format could not be read.");
+        EXPECT_EQ (vurutest::allParameterValues (processor), before);
+        EXPECT_EQ (processor.loadSourceSample (0), nullptr);
+    }
+}
+
+TEST_F (SyncFixture, SaveChoosersStartInAFolderThatExists)
+{
+    auto& c = controls();
+    const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    const auto aside = home.getChildFile ("Documents moved aside");
+    ASSERT_TRUE (documents.isDirectory());
+
+    // A fresh account without a documents folder (put back whatever happens).
+    ASSERT_TRUE (documents.moveFileTo (aside));
+
+    struct PutBack
+    {
+        juce::File from, to;
+        ~PutBack() { from.moveFileTo (to); }
+    } putBack{ aside, documents };
+
+    const std::pair<juce::Button*, const char*> cases[] = { { &c.saveSetupButton, "Ombrel Vuru.ombrelkick" },
+                                                            { &c.saveWavButton, "Ombrel Vuru.wav" } };
+
+    for (const auto& [button, startName] : cases)
+    {
+        SCOPED_TRACE (startName);
+        desktop.requests.clear();
+        desktop.warnings.clear();
+        vurutest::click (*button);
+        ASSERT_EQ (desktop.requests.size(), 1u);
+        const auto start = desktop.requests[0].startFile;
+        EXPECT_EQ (start, home.getChildFile (startName));
+
+        // Saving where the chooser starts works.
+        desktop.answer (start);
+        EXPECT_TRUE (desktop.warnings.empty());
+        EXPECT_TRUE (start.existsAsFile());
+        start.deleteFile();
+    }
+
+    EXPECT_FALSE (documents.exists()) << "no folder is made unasked";
 }
 
 TEST_F (SyncFixture, AChooserAnsweredAfterItsEditorIsGoneDoesNothing)

@@ -383,7 +383,7 @@ TEST_F (BrowserFixture, ImportButtonsAskForAWavAndLoadItIntoTheirSource)
         const auto& request = desktop.choosers[0].request;
         EXPECT_EQ (request.title, "Import WAV");
         EXPECT_EQ (request.startFile, juce::File::getSpecialLocation (juce::File::userDocumentsDirectory));
-        EXPECT_EQ (request.patterns, "*.wav");
+        EXPECT_EQ (request.patterns, "*.wav;*.aif;*.aiff;*.flac");
         EXPECT_EQ (request.flags, juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles);
 
         const auto before = imports.size();

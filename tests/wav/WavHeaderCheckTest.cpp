@@ -1,5 +1,6 @@
 #include "wav/WavHeaderCheck.h"
 #include "../plugin/ProcessorTestSupport.h"
+#include "ChunkFixtures.h"
 #include "plugin/WavLoading.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -12,106 +13,14 @@ using namespace vurutest;
 
 namespace
 {
-using Bytes = std::vector<uint8_t>;
-
-void put (Bytes& b, uint64_t value, int count)
-{
-    for (int i = 0; i < count; ++i)
-        b.push_back ((uint8_t) (value >> (8 * i)));
-}
-
-void put (Bytes& b, const char* id)
-{
-    b.insert (b.end(), id, id + 4);
-}
-
-/** A chunk: its name, its bytes and, when it lies about them, its declared size. */
-struct Chunk
-{
-    const char* id;
-    Bytes body;
-    int64_t declaredSize = -1;
-};
-
-/** A RIFF (or RF64) WAVE file of these chunks, each padded to an even size; the RIFF
-    size counts them all unless given.
-*/
-Bytes wavFile (const std::vector<Chunk>& chunks, const char* container = "RIFF", int64_t riffSize = -1)
-{
-    Bytes b;
-    put (b, container);
-    put (b, 0, 4);
-    put (b, "WAVE");
-
-    for (const auto& c : chunks)
-    {
-        put (b, c.id);
-        put (b, (uint64_t) (c.declaredSize >= 0 ? c.declaredSize : (int64_t) c.body.size()), 4);
-        b.insert (b.end(), c.body.begin(), c.body.end());
-
-        if (c.body.size() % 2 != 0)
-            b.push_back (0);
-    }
-
-    const auto size = (uint64_t) (riffSize >= 0 ? riffSize : (int64_t) b.size() - 8);
-    for (int i = 0; i < 4; ++i)
-        b[(size_t) (4 + i)] = (uint8_t) (size >> (8 * i));
-
-    return b;
-}
-
-/** The 16 bytes of "fmt " fields; WAVE_FORMAT_EXTENSIBLE (0xfffe) adds its 24-byte
-    extension: size 22, valid bits, channel mask and the PCM sub-format.
-*/
-Bytes format (int tag, int channels, int bits, int rate = 48000)
-{
-    Bytes b;
-    put (b, (uint64_t) tag, 2);
-    put (b, (uint64_t) channels, 2);
-    put (b, (uint64_t) rate, 4);
-    put (b, (uint64_t) rate * (uint64_t) channels * (uint64_t) bits / 8, 4);
-    put (b, (uint64_t) channels * (uint64_t) bits / 8, 2);
-    put (b, (uint64_t) bits, 2);
-
-    if (tag == 0xfffe)
-    {
-        put (b, 22, 2);
-        put (b, (uint64_t) bits, 2);
-        put (b, channels >= 32 ? 0xffffffffu : (1u << channels) - 1, 4);
-        const uint8_t pcm[] = { 1, 0, 0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xaa, 0, 0x38, 0x9b, 0x71 };
-        b.insert (b.end(), std::begin (pcm), std::end (pcm));
-    }
-
-    return b;
-}
+using namespace vurutest::chunks;
 
 /** Extensible stereo 16-bit fields with this channel mask. */
 Bytes extensibleWithMask (uint32_t mask)
 {
-    auto b = format (0xfffe, 2, 16);
+    auto b = wavFormat (0xfffe, 2, 16);
     for (int i = 0; i < 4; ++i)
         b[(size_t) (20 + i)] = (uint8_t) (mask >> (8 * i));
-    return b;
-}
-
-/** The bytes of a string literal, zero bytes inside it included. */
-template <size_t n>
-Bytes text (const char (&t)[n])
-{
-    return Bytes (t, t + n - 1);
-}
-
-Bytes firstBytes (Bytes b, size_t count)
-{
-    b.resize (count);
-    return b;
-}
-
-Bytes audio (size_t count)
-{
-    Bytes b;
-    for (size_t i = 0; i < count; ++i)
-        b.push_back ((uint8_t) (i * 37));
     return b;
 }
 
@@ -127,28 +36,7 @@ Bytes issueInput()
     return Bytes (p, p + decoded.getDataSize());
 }
 
-/** An RF64 file: "ds64" with the RIFF and audio sizes, then the chunks. */
-Bytes rf64File (const std::vector<Chunk>& chunks, uint64_t dataSize, int64_t ds64Size = 28)
-{
-    Bytes ds64;
-    put (ds64, 0, 8); // the RIFF size, set below
-    put (ds64, dataSize, 8);
-    put (ds64, 0, 8); // frames
-    put (ds64, 0, 4); // table entries
-    ds64.resize ((size_t) std::max<int64_t> (ds64Size, 0));
-
-    std::vector<Chunk> all { { "ds64", ds64 } };
-    all.insert (all.end(), chunks.begin(), chunks.end());
-    auto b = wavFile (all, "RF64", 0xffffffff);
-
-    const uint64_t riffSize = b.size() - 8;
-    for (int i = 0; i < 8 && ds64.size() >= 8; ++i)
-        b[(size_t) (20 + i)] = (uint8_t) (riffSize >> (8 * i));
-
-    return b;
-}
-
-const auto pcm16 = format (1, 2, 16);
+const auto pcm16 = wavFormat (1, 2, 16);
 
 struct Refused
 {
@@ -162,7 +50,7 @@ struct Refused
 */
 std::vector<Refused> shortFormatChunks()
 {
-    const auto extensible = wavFile ({ { "fmt ", format (0xfffe, 2, 24) }, { "data", audio (12) } });
+    const auto extensible = wavFile ({ { "fmt ", wavFormat (0xfffe, 2, 24) }, { "data", audio (12) } });
     const auto plain = wavFile ({ { "fmt ", pcm16 }, { "data", audio (8) } });
 
     return {
@@ -172,7 +60,7 @@ std::vector<Refused> shortFormatChunks()
         // Here the reader takes the sample size from "PA", then, finding it over 64 bits,
         // works out 16 from the byte rate and reads the file.
         { "fmt declares 14 bytes, a PAD chunk follows",
-          wavFile ({ { "fmt ", firstBytes (format (1, 2, 16, 8000), 14) }, { "PAD ", { 0, 0 } }, { "data", audio (8) } }),
+          wavFile ({ { "fmt ", firstBytes (wavFormat (1, 2, 16, 8000), 14) }, { "PAD ", { 0, 0 } }, { "data", audio (8) } }),
           WavHeaderFault::fmtTooShort },
         { "fmt declares 0 bytes", wavFile ({ { "fmt ", {} }, { "data", audio (8) } }), WavHeaderFault::fmtTooShort },
         { "fmt declares 2 bytes, data follows", wavFile ({ { "fmt ", firstBytes (pcm16, 2) }, { "data", audio (16) } }),
@@ -183,16 +71,16 @@ std::vector<Refused> shortFormatChunks()
         { "file ends inside fmt's header", firstBytes (plain, 17), WavHeaderFault::cutOffChunk },
         { "fmt declares more than the whole file", wavFile ({ { "fmt ", pcm16, 1000 }, { "data", audio (8) } }),
           WavHeaderFault::cutOffChunk },
-        { "extensible, 16 bytes", wavFile ({ { "fmt ", firstBytes (format (0xfffe, 2, 16), 16) }, { "data", audio (8) } }),
+        { "extensible, 16 bytes", wavFile ({ { "fmt ", firstBytes (wavFormat (0xfffe, 2, 16), 16) }, { "data", audio (8) } }),
           WavHeaderFault::extensibleTooShort },
         { "extensible, 18 bytes (extension size only)",
-          wavFile ({ { "fmt ", firstBytes (format (0xfffe, 2, 16), 18) }, { "data", audio (8) } }),
+          wavFile ({ { "fmt ", firstBytes (wavFormat (0xfffe, 2, 16), 18) }, { "data", audio (8) } }),
           WavHeaderFault::extensibleTooShort },
         { "extensible, 22 bytes (cut before the channel mask)",
-          wavFile ({ { "fmt ", firstBytes (format (0xfffe, 2, 16), 22) }, { "data", audio (8) } }),
+          wavFile ({ { "fmt ", firstBytes (wavFormat (0xfffe, 2, 16), 22) }, { "data", audio (8) } }),
           WavHeaderFault::extensibleTooShort },
         { "extensible, 39 bytes (sub-format cut)",
-          wavFile ({ { "fmt ", firstBytes (format (0xfffe, 2, 16), 39) }, { "data", audio (8) } }),
+          wavFile ({ { "fmt ", firstBytes (wavFormat (0xfffe, 2, 16), 39) }, { "data", audio (8) } }),
           WavHeaderFault::extensibleTooShort },
         { "extensible, file ends before the channel mask", firstBytes (extensible, 20 + 20), WavHeaderFault::cutOffChunk },
         { "extensible, file ends inside the sub-format", firstBytes (extensible, 20 + 30), WavHeaderFault::cutOffChunk },
@@ -222,48 +110,60 @@ std::vector<Refused> otherMisreadHeaders()
         { "fmt but no data", wavFile ({ fmt, { "LIST", audio (10) } }), WavHeaderFault::noData },
         { "RIFF size ends before fmt", withRiffSize (4), WavHeaderFault::noFmt },
         { "RIFF size ends before data", withRiffSize (4 + 8 + 16), WavHeaderFault::noData },
-        { "0 channels", wavFile ({ { "fmt ", format (1, 0, 16) }, data }), WavHeaderFault::channelCount },
-        { "33 channels", wavFile ({ { "fmt ", format (1, 33, 16) }, data }), WavHeaderFault::channelCount },
-        { "65535 channels", wavFile ({ { "fmt ", format (1, 65535, 16) }, data }), WavHeaderFault::channelCount },
-        { "extensible, 1541 channels", wavFile ({ { "fmt ", format (0xfffe, 1541, 16) }, data }), WavHeaderFault::channelCount },
+        { "0 channels", wavFile ({ { "fmt ", wavFormat (1, 0, 16) }, data }), WavHeaderFault::channelCount },
+        { "33 channels", wavFile ({ { "fmt ", wavFormat (1, 33, 16) }, data }), WavHeaderFault::channelCount },
+        { "65535 channels", wavFile ({ { "fmt ", wavFormat (1, 65535, 16) }, data }), WavHeaderFault::channelCount },
+        { "extensible, 1541 channels", wavFile ({ { "fmt ", wavFormat (0xfffe, 1541, 16) }, data }),
+          WavHeaderFault::channelCount },
         // The reader takes the mask's absolute value as a signed number.
         { "extensible, channel mask 0x80000000", wavFile ({ { "fmt ", extensibleWithMask (0x80000000u) }, data }),
           WavHeaderFault::channelMask },
-        { "0 bits", wavFile ({ { "fmt ", format (1, 1, 0) }, data }), WavHeaderFault::sampleSize },
-        { "12 bits", wavFile ({ { "fmt ", format (1, 1, 12) }, data }), WavHeaderFault::sampleSize },
-        { "17 bits", wavFile ({ { "fmt ", format (1, 1, 17) }, data }), WavHeaderFault::sampleSize },
-        { "64 bits", wavFile ({ { "fmt ", format (3, 1, 64) }, data }), WavHeaderFault::sampleSize },
+        { "0 bits", wavFile ({ { "fmt ", wavFormat (1, 1, 0) }, data }), WavHeaderFault::sampleSize },
+        { "12 bits", wavFile ({ { "fmt ", wavFormat (1, 1, 12) }, data }), WavHeaderFault::sampleSize },
+        { "17 bits", wavFile ({ { "fmt ", wavFormat (1, 1, 17) }, data }), WavHeaderFault::sampleSize },
+        { "64 bits", wavFile ({ { "fmt ", wavFormat (3, 1, 64) }, data }), WavHeaderFault::sampleSize },
         // Over 64 bits the reader works the sample size out from the byte rate instead.
-        { "72 bits", wavFile ({ { "fmt ", format (1, 2, 72) }, data }), WavHeaderFault::sampleSize },
-        { "a second fmt after the audio", wavFile ({ fmt, data, { "fmt ", format (0xfffe, 200, 16) } }),
+        { "72 bits", wavFile ({ { "fmt ", wavFormat (1, 2, 72) }, data }), WavHeaderFault::sampleSize },
+        { "a second fmt after the audio", wavFile ({ fmt, data, { "fmt ", wavFormat (0xfffe, 200, 16) } }),
           WavHeaderFault::secondFmt },
         { "two fmt before the audio", wavFile ({ fmt, fmt, data }), WavHeaderFault::secondFmt },
         { "a chunk before fmt runs past the end", wavFile ({ { "bext", audio (20), 5000 }, fmt, data }),
           WavHeaderFault::cutOffChunk },
+        { "a chunk of 2 GiB", wavFile ({ { "JUNK", {}, 0x80000000 }, fmt, data }), WavHeaderFault::oversizedChunk },
+        // The reader parses these with the framework's XML parser, which runs past the
+        // end of the first three and loops forever on the fourth.
+        { "axml ending in a broken character reference", wavFile ({ { "axml", text ("<a>&#x") }, fmt, data }),
+          WavHeaderFault::unsafeXmlText },
+        { "iXML with an entity of its own",
+          wavFile ({ fmt, { "iXML", text ("<!DOCTYPE a [<!ENTITY e \"<b>&#\">]><a>&e;</a>") }, data }),
+          WavHeaderFault::unsafeXmlText },
+        { "RF64 without ds64", wavFile ({ fmt, data }, "RF64"), WavHeaderFault::badDs64 },
+        { "RF64, ds64 of 20 bytes", rf64File ({ fmt, data }, 8, 20), WavHeaderFault::badDs64 },
+        { "RF64, ds64 cut off", firstBytes (rf64File ({ fmt, data }, 8), 40), WavHeaderFault::badDs64 },
+        { "RF64, an audio size of 2^63", rf64File ({ fmt, data }, uint64_t (1) << 63), WavHeaderFault::badDs64 },
+    };
+}
+/** Faults the reader would choke on, in chunks after whole "fmt " and "data" chunks: the
+    check names them, and they cost only the metadata from there on.
+*/
+std::vector<Refused> faultsAfterTheAudio()
+{
+    const auto fmt = Chunk { "fmt ", pcm16 };
+    const auto data = Chunk { "data", audio (8) };
+
+    return {
         { "metadata after the audio runs past the end", wavFile ({ fmt, data, { "smpl", audio (36), 0xfffffff0 } }),
           WavHeaderFault::oversizedChunk },
         { "a cue chunk after the audio declares 3 more bytes than the file has",
           wavFile ({ fmt, data, { "cue ", audio (4), 7 } }), WavHeaderFault::cutOffChunk },
         { "a chunk header cut off after the audio", firstBytes (wavFile ({ fmt, data, { "LIST", audio (4) } }), 12 + 24 + 16 + 5),
           WavHeaderFault::cutOffChunk },
-        { "a chunk of 2 GiB", wavFile ({ { "JUNK", {}, 0x80000000 }, fmt, data }), WavHeaderFault::oversizedChunk },
-        // The reader parses these with the framework's XML parser, which runs past the
-        // end of the first three and loops forever on the fourth.
         { "iXML of broken UTF-8 (found by fuzzing)", wavFile ({ fmt, data, { "iXML", { 0xbc, '1', 0xfb, 0 } } }),
-          WavHeaderFault::unsafeXmlText },
-        { "axml ending in a broken character reference", wavFile ({ { "axml", text ("<a>&#x") }, fmt, data }),
-          WavHeaderFault::unsafeXmlText },
-        { "iXML with an entity of its own",
-          wavFile ({ fmt, { "iXML", text ("<!DOCTYPE a [<!ENTITY e \"<b>&#\">]><a>&e;</a>") }, data }),
           WavHeaderFault::unsafeXmlText },
         { "iXML with a processing instruction in an element", wavFile ({ fmt, data, { "iXML", text ("<a><?x?>b</a>") } }),
           WavHeaderFault::unsafeXmlText },
         { "iXML cut off", firstBytes (wavFile ({ fmt, data, { "iXML", text ("<a>b</a>") } }), 12 + 24 + 16 + 8 + 5),
           WavHeaderFault::cutOffChunk },
-        { "RF64 without ds64", wavFile ({ fmt, data }, "RF64"), WavHeaderFault::badDs64 },
-        { "RF64, ds64 of 20 bytes", rf64File ({ fmt, data }, 8, 20), WavHeaderFault::badDs64 },
-        { "RF64, ds64 cut off", firstBytes (rf64File ({ fmt, data }, 8), 40), WavHeaderFault::badDs64 },
-        { "RF64, an audio size of 2^63", rf64File ({ fmt, data }, uint64_t (1) << 63), WavHeaderFault::badDs64 },
     };
 }
 } // namespace
@@ -313,7 +213,7 @@ TEST (WavHeaderCheck, PassesWellFormedHeadersAndReportsTheirFormat)
         return Bytes (p, p + block.getSize());
     };
 
-    auto withEmptyExtension = format (1, 1, 8);
+    auto withEmptyExtension = wavFormat (1, 1, 8);
     put (withEmptyExtension, 0, 2);
 
     Bytes trailingJunk = wavFile ({ fmt, { "data", audio (8) } });
@@ -326,7 +226,8 @@ TEST (WavHeaderCheck, PassesWellFormedHeadersAndReportsTheirFormat)
         { "the framework's writer, stereo float", written (2, 32), 3, 2, 32 },
         { "extensible, every channel mask bit", wavFile ({ { "fmt ", extensibleWithMask (0xffffffffu) }, { "data", audio (8) } }),
           0xfffe, 2, 16 },
-        { "extensible 32 channels", wavFile ({ { "fmt ", format (0xfffe, 32, 32) }, { "data", audio (128) } }), 0xfffe, 32, 32 },
+        { "extensible 32 channels", wavFile ({ { "fmt ", wavFormat (0xfffe, 32, 32) }, { "data", audio (128) } }), 0xfffe, 32,
+          32 },
         { "18-byte format with an empty extension", wavFile ({ { "fmt ", withEmptyExtension }, { "data", audio (5) } }), 1, 1,
           8 },
         { "JUNK, odd-sized LIST and bext before fmt",
@@ -474,4 +375,39 @@ TEST (WavHeaderCheck, TheImportRefusesThemAllAndChangesNothing)
     ASSERT_NE (processor.loadSourceSample (2), sample);
     EXPECT_EQ (processor.loadSourceSample (2)->samples.size(), 2u);
     EXPECT_NEAR (processor.loadSourceSample (2)->samples[0], 0.25f, 1e-4f);
+}
+
+TEST (WavHeaderCheck, FaultsAfterTheAudioAreNamedAndCostOnlyTheMetadata)
+{
+    // The audio as it reads without any metadata, straight through the framework's reader.
+    const auto clean = wavFile ({ { "fmt ", pcm16 }, { "data", audio (8) } });
+    juce::AudioBuffer<float> expected (2, 2);
+    {
+        std::unique_ptr<juce::AudioFormatReader> reader (
+            juce::WavAudioFormat().createReaderFor (new juce::MemoryInputStream (clean.data(), clean.size(), false), true));
+        ASSERT_NE (reader, nullptr);
+        reader->read (&expected, 0, 2, 0, true, true);
+    }
+
+    Processor processor;
+    juce::TemporaryFile temp (".wav");
+    const auto file = temp.getFile();
+
+    for (const auto& c : faultsAfterTheAudio())
+    {
+        const auto verdict = checkWavHeader (c.bytes.data(), c.bytes.size());
+        EXPECT_EQ (verdict.fault, c.fault) << c.what;
+        EXPECT_TRUE (verdict.faultAfterAudio) << c.what;
+        EXPECT_TRUE (verdict.readable()) << c.what;
+        EXPECT_EQ (verdict.channels, 2) << c.what;
+        EXPECT_EQ (verdict.bitsPerSample, 16) << c.what;
+
+        ASSERT_TRUE (file.replaceWithData (c.bytes.data(), c.bytes.size()));
+        ASSERT_EQ (loadWavIntoSource (processor, 1, file), "") << c.what;
+        const auto sample = processor.loadSourceSample (1);
+        ASSERT_EQ (sample->samples.size(), 2u) << c.what;
+
+        for (int i = 0; i < 2; ++i)
+            EXPECT_EQ (sample->samples[(size_t) i], (expected.getSample (0, i) + expected.getSample (1, i)) / 2.0f) << c.what;
+    }
 }

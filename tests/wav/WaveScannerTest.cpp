@@ -52,6 +52,15 @@ TEST (WaveScanner, ListsWavFilesSortedNaturallyWithFoldersRelativeToTheRoot)
     EXPECT_EQ (findEntry (scan.entries, "inner.WaV")->folder, "Loops.wav");
 }
 
+TEST (WaveScanner, ListsAiffAndFlacBesideWavInAnyLetterCase)
+{
+    TestMachine machine;
+    for (const auto* name : { "a.wav", "b.aif", "c.AIFF", "d.Flac", "e.aifc", "f.flac.txt", "g.mp3", "h.ogg", "i.aiff.bak" })
+        machine.root.touch (juce::String ("config/Ombrel Vuru/Library/Mixed/") + name);
+
+    EXPECT_EQ (fileNamesOf (scanOf (machine).entries), juce::StringArray ("a.wav", "b.aif", "c.AIFF", "d.Flac"));
+}
+
 TEST (WaveScanner, CreatesAMissingLibraryFolderAndLabelsItEvenWhenEmpty)
 {
     TestMachine machine;

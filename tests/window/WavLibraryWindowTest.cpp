@@ -39,6 +39,26 @@ void writeKick (const juce::File& file, float frequencyHz, int numSamples)
     writer->writeFromAudioSampleBuffer (buffer, 0, numSamples);
 }
 
+/** A short decaying sine written by one of the framework's other writers (AIFF, FLAC). */
+void writeKickAs (juce::AudioFormat& format, const juce::File& file, float frequencyHz, int numSamples)
+{
+    juce::AudioBuffer<float> buffer (2, numSamples);
+
+    for (int i = 0; i < numSamples; ++i)
+        for (int ch = 0; ch < 2; ++ch)
+            buffer.setSample (ch, i,
+                              0.7f * std::sin (juce::MathConstants<float>::twoPi * frequencyHz * (float) i / 44100.0f)
+                                  * std::exp (-(float) i / (float) (numSamples / 4)));
+
+    file.deleteFile();
+    std::unique_ptr<juce::OutputStream> stream (file.createOutputStream().release());
+    ASSERT_NE (stream, nullptr);
+    std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (stream.get(), 44100.0, 2, 24, {}, 0));
+    ASSERT_NE (writer, nullptr);
+    stream.release();
+    writer->writeFromAudioSampleBuffer (buffer, 0, numSamples);
+}
+
 struct WavWindowFixture : testing::Test
 {
     vuru::test::TemporaryFolder root;
@@ -180,5 +200,62 @@ TEST_F (WavWindowFixture, ScreenshotOverAScannedFolder)
     EXPECT_EQ (image.getPixelAt (x, listBounds.getY() + 3), theme.mix (0.025f)) << "plain row";
 
     ASSERT_TRUE (vuru::test::saveArtefact (image, "wav-library-window.png").existsAsFile());
+}
+TEST_F (WavWindowFixture, AiffAndFlacAreListedBesideWavsAndLoadBOfEachPlays)
+{
+    juce::AiffAudioFormat aiff;
+    juce::FlacAudioFormat flac;
+    writeKickAs (aiff, root / "Kicks/Low Tom.aiff", 80.0f, 4410);
+    writeKickAs (flac, root / "Kicks/Sub Boom.flac", 45.0f, 8820);
+    const auto scans = library->getScanCount();
+    library->requestRescan();
+    ASSERT_TRUE (vuru::test::waitUntil ([&] { return library->getScanCount() > scans && ! library->isBusy(); }));
+
+    browser().timerCallback();
+    show();
+    EXPECT_EQ (browser().getNumRows(), 7);
+    EXPECT_EQ (browser().getStatusLine().getText(), "7 WAV files");
+
+    for (const auto* name : { "Low Tom.aiff", "Sub Boom.flac" })
+    {
+        SCOPED_TRACE (name);
+
+        // Search for it, pick its row and press "Load B", all through the window.
+        auto& search = browser().getSearchField();
+        search.grabKeyboardFocus();
+        search.selectAll();
+        const auto words = juce::String (name).upToFirstOccurrenceOf (".", false, false);
+        type (words);
+        ASSERT_EQ (search.getText(), words);
+        ASSERT_EQ (browser().getNumRows(), 1);
+        browser().getFileList().selectRow (0);
+        pump();
+
+        auto& loadB = browser().getLoadButton (1);
+        ASSERT_TRUE (loadB.isEnabled());
+        const auto at = window->getLocalArea (&loadB, loadB.getLocalBounds()).getCentre();
+        const auto time = juce::Time::currentTimeMillis();
+        mouseThroughPeer (*window->getPeer(), at, juce::ModifierKeys(), time);
+        mouseThroughPeer (*window->getPeer(), at, juce::ModifierKeys::leftButtonModifier, time + 10);
+        mouseThroughPeer (*window->getPeer(), at, juce::ModifierKeys(), time + 60);
+        pump();
+
+        EXPECT_EQ (browser().getMessage(), juce::String ("Loaded into B: ") + name);
+        const auto sample = processor.loadSourceSample (1);
+        ASSERT_NE (sample, nullptr);
+        EXPECT_EQ (sample->name, name);
+        EXPECT_EQ (sample->sampleRate, 44100.0f);
+
+        // Source B alone sounds with the file, and is silent with a silent sample of the
+        // same length in its place: the sound is the file's.
+        const auto withFile = processor.renderVuru (2, -1, 0, 36);
+        auto silent = std::make_shared<ombrel::WaveSample> (*sample);
+        std::fill (silent->samples.begin(), silent->samples.end(), 0.0f);
+        processor.installSourceSample (1, silent);
+        const auto withSilence = processor.renderVuru (2, -1, 0, 36);
+
+        EXPECT_GT (withFile.getMagnitude (0, 0, withFile.getNumSamples()), 0.1f);
+        EXPECT_LT (withSilence.getMagnitude (0, 0, withSilence.getNumSamples()), 1.0e-3f);
+    }
 }
 } // namespace

@@ -63,7 +63,7 @@ const NotificationCase notificationCases[] = {
           document.samples[0] = makeWave (0.1f, 4800);
           p.model.applyDocumentAsEdit (document, "Load setup");
       },
-      true, false },
+      true, true },
     { "a setup file equal to the state", nullptr,
       [] (Processor& p) { p.model.applyDocumentAsEdit (p.model.currentDocument(), "Load setup"); }, true, true },
     { "a parameter set by the editor", nullptr, [] (Processor& p) { p.model.setParameterValue ("g8", 0.4f); }, false },

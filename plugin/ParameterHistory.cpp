@@ -2,6 +2,33 @@
 
 #include <algorithm>
 
+/** One step's parameter changes: each parameter's normalised value before and after
+    (16 bytes a value). The changes that follow it in its step merge into it, one entry
+    per parameter.
+*/
+class ParameterHistory::Changes : public juce::UndoableAction
+{
+public:
+    struct Entry
+    {
+        juce::AudioProcessorParameter* parameter;
+        float before, after;
+    };
+
+    explicit Changes (std::vector<Entry> changedValues) : entries (std::move (changedValues)) {}
+
+    bool perform() override;
+    bool undo() override;
+
+    /** The bytes it holds. */
+    int getSizeInUnits() override { return (int) (sizeof (*this) + entries.size() * sizeof (Entry)); }
+
+    juce::UndoableAction* createCoalescedAction (juce::UndoableAction* nextAction) override;
+
+private:
+    const std::vector<Entry> entries;
+};
+
 namespace
 {
 bool onMessageThread()

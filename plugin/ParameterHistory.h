@@ -33,10 +33,9 @@ public:
     */
     void fileOpenGestures();
 
-    /** The undo action of one step's parameter changes (public for the tests' size figures). */
+private:
     class Changes;
 
-private:
     struct Tracked
     {
         juce::AudioProcessorParameter* parameter = nullptr;
@@ -52,32 +51,4 @@ private:
     std::vector<Tracked> tracked; // by parameter index
 
     JUCE_DECLARE_NON_COPYABLE (ParameterHistory)
-};
-
-/** One step's parameter changes: each parameter's normalised value before and after.
-    The changes that follow it in its step merge into it, one entry per parameter.
-*/
-class ParameterHistory::Changes : public juce::UndoableAction
-{
-public:
-    struct Entry
-    {
-        juce::AudioProcessorParameter* parameter;
-        float before, after;
-    };
-
-    explicit Changes (std::vector<Entry> changedValues) : entries (std::move (changedValues)) {}
-
-    bool perform() override;
-    bool undo() override;
-
-    /** The bytes it holds. */
-    int getSizeInUnits() override { return (int) (sizeof (*this) + entries.size() * sizeof (Entry)); }
-
-    juce::UndoableAction* createCoalescedAction (juce::UndoableAction* nextAction) override;
-
-    const std::vector<Entry>& getEntries() const noexcept { return entries; }
-
-private:
-    const std::vector<Entry> entries;
 };

@@ -15,8 +15,7 @@
 
 Editor::Editor (Processor& p) :
     juce::AudioProcessorEditor (p), processor (p),
-    logo (juce::ImageCache::getFromMemory (VuruEditorData::VuruLogo_png, VuruEditorData::VuruLogo_pngSize)),
-    controls (p.parameters)
+    logo (juce::ImageCache::getFromMemory (VuruEditorData::VuruLogo_png, VuruEditorData::VuruLogo_pngSize)), controls (p.model)
 {
     studio::applySelectedTheme (theme, *studio::loadThemesInUse());
     setLookAndFeel (&theme);
@@ -157,7 +156,7 @@ void Editor::refreshPageControls()
         if (c.muteAttachment == nullptr || c.muteAttachedId != id)
         {
             c.muteAttachment.reset();
-            c.muteAttachment = std::make_unique<EditorControls::ButtonAttachment> (processor.parameters, id, c.muteLayerToggle);
+            c.muteAttachment = processor.model.attachControl (id, c.muteLayerToggle);
             c.muteAttachedId = id;
         }
     }
@@ -186,7 +185,7 @@ void Editor::refreshPageControls()
         row.label.setText (ombrel::parameterDescriptor (index).name, juce::dontSendNotification);
         addAndMakeVisible (row.label);
         addAndMakeVisible (row.slider);
-        row.attach (processor.parameters, ombrel::ParameterIds::source (editSource, index));
+        row.attach (processor.model, ombrel::ParameterIds::source (editSource, index));
     }
 
     for (size_t k = 0; k < c.pageButtons.size(); ++k)

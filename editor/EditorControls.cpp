@@ -17,7 +17,7 @@ void addItems (juce::ComboBox& box, const juce::String& prefix, int count, int s
 }
 } // namespace
 
-EditorControls::EditorControls (juce::AudioProcessorValueTreeState& parameters)
+EditorControls::EditorControls (KickModel& model)
 {
     using namespace ombrel;
 
@@ -92,20 +92,20 @@ EditorControls::EditorControls (juce::AudioProcessorValueTreeState& parameters)
         auto& row = globalSliders[(size_t) k];
         row.label.setText (globalDescriptor (k).name, juce::dontSendNotification);
         row.setStyle (valueBoxWidth, valueBoxHeight);
-        row.attach (parameters, ParameterIds::global (k));
+        row.attach (model, ParameterIds::global (k));
     }
 
     for (size_t i = 0; i < globalToggles.size(); ++i)
     {
         const int k = globalSwitches[i];
         globalToggles[i].setButtonText (globalDescriptor (k).name);
-        globalToggleAttachments[i] = std::make_unique<ButtonAttachment> (parameters, ParameterIds::global (k), globalToggles[i]);
+        globalToggleAttachments[i] = model.attachControl (ParameterIds::global (k), globalToggles[i]);
     }
 
     sweepMaxSlider.label.setText ("Sweep max (s)", juce::dontSendNotification);
     sweepMaxSlider.setStyle (67, valueBoxHeight);
     sweepMaxSlider.slider.setTooltip ("Set the upper limit for the Sweep time slider, in seconds.");
-    sweepMaxSlider.attach (parameters, ParameterIds::morphSweepMaximumSeconds);
+    sweepMaxSlider.attach (model, ParameterIds::morphSweepMaximumSeconds);
 
     sweepTimeSlider.label.setText ("Sweep (s)", juce::dontSendNotification);
     sweepTimeSlider.setStyle (58, valueBoxHeight);
@@ -123,11 +123,11 @@ EditorControls::EditorControls (juce::AudioProcessorValueTreeState& parameters)
 
     loopToggle.setButtonText ("Loop");
     loopToggle.setTooltip ("Repeat with a direct blend from the last active kick to the first.");
-    loopAttachment = std::make_unique<ButtonAttachment> (parameters, ParameterIds::morphSweepLoop, loopToggle);
+    loopAttachment = model.attachControl (ParameterIds::morphSweepLoop, loopToggle);
 
     pingPongToggle.setButtonText ("Ping-pong");
     pingPongToggle.setTooltip ("With Loop on, retrace the same points in reverse before repeating.");
-    pingPongAttachment = std::make_unique<ButtonAttachment> (parameters, ParameterIds::morphSweepPingPong, pingPongToggle);
+    pingPongAttachment = model.attachControl (ParameterIds::morphSweepPingPong, pingPongToggle);
 
     for (auto& row : pageSliders)
         row.setStyle (valueBoxWidth, valueBoxHeight);

@@ -13,7 +13,7 @@
 */
 struct EditorControls
 {
-    using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
+    using ButtonAttachment = juce::ButtonParameterAttachment;
 
     static constexpr int numSources = 4;
     static constexpr int numGlobals = 10;
@@ -22,7 +22,7 @@ struct EditorControls
     /** The globals that are switches (Split morph … Velocity), shown as toggles. */
     static constexpr std::array<int, 5> globalSwitches{ 3, 4, 5, 6, 7 };
 
-    explicit EditorControls (juce::AudioProcessorValueTreeState& parameters);
+    explicit EditorControls (KickModel& model);
 
     /** The controls in the order they are added to the editor (the page sliders
         are added by the page model).

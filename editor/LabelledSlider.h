@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "plugin/KickModel.h"
 
 /** A slider with its label, and the parameter attachment it holds while attached
     (declared last, so it lets go of the slider before the slider goes).
@@ -9,7 +9,7 @@ struct LabelledSlider
 {
     juce::Label label;
     juce::Slider slider;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> attachment;
+    std::unique_ptr<juce::SliderParameterAttachment> attachment;
     juce::String attachedId; ///< the parameter the attachment edits; empty while unattached
     int attachmentsMade = 0; ///< how many attachments this row has created (a new one per rebinding)
 
@@ -24,13 +24,13 @@ struct LabelledSlider
     /** Attaches to a parameter; an attachment to the same parameter is kept as it is,
         so a drag in progress keeps its gesture.
     */
-    void attach (juce::AudioProcessorValueTreeState& parameters, const juce::String& parameterId)
+    void attach (KickModel& model, const juce::String& parameterId)
     {
         if (attachment != nullptr && attachedId == parameterId)
             return;
 
         attachment.reset();
-        attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (parameters, parameterId, slider);
+        attachment = model.attachControl (parameterId, slider);
         attachedId = parameterId;
         ++attachmentsMade;
     }

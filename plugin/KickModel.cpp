@@ -17,13 +17,17 @@ juce::Identifier presetProperty (int source)
 }
 } // namespace
 
-KickModel::KickModel (juce::AudioProcessor& processor) : parameters (processor, &undoManager, stateType, createParameterLayout())
+KickModel::KickModel (juce::AudioProcessor& processor) :
+    parameters (processor, nullptr, stateType, createParameterLayout()), audioProcessor (processor),
+    history (undoManager, processor.getParameters())
 {
+    parameters.state.addListener (this);
 }
 
 KickModel::~KickModel()
 {
     stopTimer();
+    parameters.state.removeListener (this);
 }
 
 //==============================================================================
@@ -51,6 +55,7 @@ double KickModel::tailLengthSeconds() const noexcept
 
 void KickModel::flushParameters()
 {
+    history.fileOpenGestures();
     parameters.copyState();
 }
 
@@ -77,6 +82,20 @@ float KickModel::getParameterValue (const juce::String& parameterId) const
 {
     const auto* raw = parameters.getRawParameterValue (parameterId);
     return raw != nullptr ? raw->load() : 0.0f;
+}
+
+std::unique_ptr<juce::SliderParameterAttachment> KickModel::attachControl (const juce::String& parameterId, juce::Slider& slider)
+{
+    auto* param = parameters.getParameter (parameterId);
+    jassert (param != nullptr);
+    return param != nullptr ? std::make_unique<juce::SliderParameterAttachment> (*param, slider, &undoManager) : nullptr;
+}
+
+std::unique_ptr<juce::ButtonParameterAttachment> KickModel::attachControl (const juce::String& parameterId, juce::Button& button)
+{
+    auto* param = parameters.getParameter (parameterId);
+    jassert (param != nullptr);
+    return param != nullptr ? std::make_unique<juce::ButtonParameterAttachment> (*param, button, &undoManager) : nullptr;
 }
 
 //==============================================================================
@@ -228,4 +247,26 @@ void KickModel::applyDocumentAsEdit (const StateDocument& document, const juce::
         param->setValueNotifyingHost (param->convertTo0to1 (snapped));
         param->endChangeGesture();
     }
+
+    stateChangedOutsideParameters();
+}
+
+//==============================================================================
+void KickModel::stateChangedOutsideParameters()
+{
+    audioProcessor.updateHostDisplay (juce::AudioProcessor::ChangeDetails().withNonParameterStateChanged (true));
+}
+
+void KickModel::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier&)
+{
+    // The root's own properties (favourites, preset records) are state no parameter
+    // shows; the tree's children are the parameters' values.
+    if (tree == parameters.state)
+        stateChangedOutsideParameters();
+}
+
+void KickModel::valueTreeRedirected (juce::ValueTree&)
+{
+    // A replaced tree (a host's restore) starts a new history.
+    undoManager.clearUndoHistory();
 }

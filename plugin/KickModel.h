@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "plugin/ParameterHistory.h"
 #include "plugin/ParameterReader.h"
 #include "plugin/ParameterTable.h"
 #include "plugin/SourceSamples.h"
@@ -18,7 +19,7 @@
     there). The audio thread reads only the parameter atomics (through `reader`),
     the samples (through `samples`) and getReturnBlend().
 */
-class KickModel : private juce::Timer
+class KickModel : private juce::Timer, private juce::ValueTree::Listener
 {
 public:
     class SampleChange;
@@ -26,7 +27,18 @@ public:
     explicit KickModel (juce::AudioProcessor& processor);
     ~KickModel() override;
 
-    juce::UndoManager undoManager{ 30000, 30 };
+    /** The undo history keeps at least this many steps, and drops older ones while it
+        holds more than historyBytes (a parameter change takes 16 bytes, and a step holds
+        one per parameter at most: about 7 KB; a WAV swap counts 10 whatever its length).
+    */
+    static constexpr int minimumUndoSteps = 30;
+    static constexpr int historyBytes = 256 * 1024;
+
+    /** The undo history. The parameter tree has none of its own: it would file every
+        value it writes into the tree, the host's automation included. `history` files
+        the user's changes here instead.
+    */
+    juce::UndoManager undoManager{ historyBytes, minimumUndoSteps };
     juce::AudioProcessorValueTreeState parameters;
     const ParameterReader reader{ parameters };
     SourceSamples samples;
@@ -40,19 +52,28 @@ public:
     /** The longest a note can ring now: at least 2 s. Any thread. */
     double tailLengthSeconds() const noexcept;
 
-    /** Writes pending parameter values into the state tree, so that they are filed
-        under the transaction that is current now.
+    /** Files what open gestures (a drag in progress) have changed so far under the
+        transaction that is current now, and writes every parameter's value into the
+        state tree.
     */
     void flushParameters();
 
     /** Flushes, then begins a named undo transaction: the start of every named edit. */
     void beginNamedEdit (const juce::String& transactionName);
 
-    /** Sets a parameter from code, as a host-notified gesture. */
+    /** Sets a parameter from code, as a host-notified gesture: filed at once under the
+        transaction that is current.
+    */
     void setParameterValue (const juce::String& parameterId, float value);
 
     /** The raw value of a parameter by ID. */
     float getParameterValue (const juce::String& parameterId) const;
+
+    /** Binds an editor control to a parameter: each drag, click or typed value opens
+        an undo step of its own.
+    */
+    std::unique_ptr<juce::SliderParameterAttachment> attachControl (const juce::String& parameterId, juce::Slider& slider);
+    std::unique_ptr<juce::ButtonParameterAttachment> attachControl (const juce::String& parameterId, juce::Button& button);
 
     //==============================================================================
     /** The factory preset last loaded into a source (0 … 15); the source's own
@@ -60,7 +81,9 @@ public:
     */
     int presetOfSource (int source) const;
 
-    /** The favourite factory presets, bit p for preset p (never undoable). */
+    /** The favourite factory presets, bit p for preset p (never undoable; the host is
+        told that the state changed).
+    */
     int favouriteKicks() const;
     void setFavouriteKicks (int mask);
 
@@ -85,13 +108,14 @@ public:
     ombrel::StateDocument currentDocument();
 
     /** A host restore: the samples are installed and the tree replaced, outside the
-        undo history.
+        undo history (which a replaced tree clears).
     */
     void applyDocument (const ombrel::StateDocument& document);
 
     /** A setup file: one undoable step under the given name. Samples are swapped
         undoably; values are snapped to their ranges; parameters the document does
-        not mention, the favourites and the preset records stay as they are.
+        not mention, the favourites and the preset records stay as they are. The host
+        is told that the state changed.
     */
     void applyDocumentAsEdit (const ombrel::StateDocument& document, const juce::String& transactionName);
 
@@ -130,10 +154,21 @@ public:
     /** The direct return's blend while a looping sweep runs back, else −1. Any thread. */
     float getReturnBlend() const noexcept { return returnBlend.load (std::memory_order_relaxed); }
 
+    //==============================================================================
+    /** Tells the host that the saved state changed where no parameter shows it (the
+        favourites, the preset records, a WAV), so that it offers to save the project.
+    */
+    void stateChangedOutsideParameters();
+
 private:
     void timerCallback() override { sweepStep(); }
+    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
+    void valueTreeRedirected (juce::ValueTree& tree) override;
     float morphPositionOnTimeline (float u, int mask) const noexcept;
     void setSourceValues (int source, const ombrel::SourceSettings& values);
+
+    juce::AudioProcessor& audioProcessor;
+    ParameterHistory history;
 
     // The sweep: arrivals and duration are frozen when it starts.
     std::array<float, ombrel::numSources> arrival{};

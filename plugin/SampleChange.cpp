@@ -10,11 +10,13 @@ KickModel::SampleChange::~SampleChange() = default;
 bool KickModel::SampleChange::perform()
 {
     model.samples.install (source, newSample);
+    model.stateChangedOutsideParameters();
     return true;
 }
 
 bool KickModel::SampleChange::undo()
 {
     model.samples.install (source, oldSample);
+    model.stateChangedOutsideParameters();
     return true;
 }

@@ -3,7 +3,8 @@
 #include "plugin/KickModel.h"
 
 /** The undoable swap of a source's WAV sample. Swaps never merge with each other.
-    Message thread.
+    Each swap, undo and redo tells the host that the state changed (a WAV that leaves
+    every parameter as it was shows in no parameter). Message thread.
 */
 class KickModel::SampleChange : public juce::UndoableAction
 {

@@ -44,6 +44,14 @@ juce_add_plugin(OmbrelVuru
 # ours: the wrapper target gets it on the command line.
 if(TARGET OmbrelVuru_LV2)
     target_compile_definitions(OmbrelVuru_LV2 PRIVATE JucePlugin_LV2URI="${vuru_lv2_uri}")
+
+    # After the framework's helper has written the description (its step was added
+    # first, so it runs first): scale points in the parameters' own units, and no
+    # preset for the one program, which sets nothing.
+    find_package(Python3 REQUIRED COMPONENTS Interpreter)
+    add_custom_command(TARGET OmbrelVuru_LV2 POST_BUILD
+        COMMAND Python3::Interpreter "${CMAKE_SOURCE_DIR}/scripts/lv2-description.py" "$<TARGET_FILE_DIR:OmbrelVuru_LV2>"
+        VERBATIM)
 endif()
 
 # Each subsystem folder adds its own sources to the shared code.

@@ -339,8 +339,13 @@ void Editor::syncSweepControls()
     if (controls.sweepButton.getButtonText() != text)
         controls.sweepButton.setButtonText (text);
 
+    // The slider follows the values on every tick, so only finite numbers reach it
+    // (a slider given NaN sees NaN ≠ NaN as a change and posts itself another update,
+    // for ever): each value as its parameter's range reads it, NaN as its default.
     auto& slider = controls.sweepTimeSlider.slider;
-    const double maximum = parameterValue (ombrel::ParameterIds::morphSweepMaximumSeconds);
+    const auto legalValue = [this] (const juce::String& id)
+    { return (double) processor.parameters.getParameter (id)->getNormalisableRange().snapToLegalValue (parameterValue (id)); };
+    const double maximum = legalValue (ombrel::ParameterIds::morphSweepMaximumSeconds);
 
     if (slider.getMinimum() != 0.5 || slider.getMaximum() != maximum)
     {
@@ -348,7 +353,9 @@ void Editor::syncSweepControls()
         slider.setSkewFactorFromMidPoint (std::sqrt (maximum * 0.5));
     }
 
-    slider.setValue (model.effectiveSweepSeconds(), juce::dontSendNotification);
+    const double seconds = model.effectiveSweepSeconds();
+    slider.setValue (std::isfinite (seconds) ? seconds : legalValue (ombrel::ParameterIds::morphSweepSeconds),
+                     juce::dontSendNotification);
 }
 
 void Editor::syncIncludeToggles()

@@ -2,6 +2,8 @@
 
 #include "Float4.h"
 
+#include <limits>
+
 /*  Accurate but cheap exp, sin, tanh and atan for the renderer, written once
     for `float` and for the four-lane types with the same operations in the same
     order, so that one lane of a four-lane result is bit-identical to the float
@@ -220,7 +222,9 @@ inline PortableFloat4 accurateExp (PortableFloat4 x) noexcept
 */
 inline float byQuadrant (float j, float sinR, float cosR) noexcept
 {
-    const int q = (int) j;
+    // As the SSE2 conversion does it: a j that is not a number or beyond the int
+    // range becomes the lowest int (and the result is not a number anyway).
+    const int q = j >= -2147483648.0f && j < 2147483648.0f ? (int) j : std::numeric_limits<int>::min();
     const float v = (q & 1) != 0 ? cosR : sinR;
     return (q & 2) != 0 ? -v : v;
 }

@@ -33,7 +33,9 @@ MorphBlend morphBlend (float x, int count, int mask, float returnBlend) noexcept
         return { lastIncluded, firstIncluded, firstIncluded == lastIncluded ? 0.0f : returnBlend };
     }
 
-    const float p = std::clamp (x, 0.0f, 1.0f);
+    // Limited to 0 … 1; a position that is not a number plays the first lane, so no
+    // lane index is ever made from NaN.
+    const float p = x >= 0.0f ? std::min (x, 1.0f) : 0.0f;
     float d = (float) (count - 1) * p;
 
     if (count == 4)

@@ -28,7 +28,7 @@ struct MorphBlend
 };
 
 /** Maps a morph position to two lanes and a fraction.
-    @param x            morph position 0 … 1
+    @param x            morph position 0 … 1 (limited to it; NaN counts as 0)
     @param count        lanes of the note (2 or 4)
     @param mask         included sources, bit s for source s (only used with 4 lanes)
     @param returnBlend  −1, or 0 … 1 during a looping sweep's direct return

@@ -34,10 +34,12 @@ enum ClipCharacter : int
     numClipCharacters
 };
 
-/** A choice parameter's raw value as an item index (truncated toward zero). */
+/** A choice parameter's raw value as an item index (truncated toward zero); −1,
+    which no list holds, for a value that is not a number or beyond the int range.
+*/
 inline int choiceIndex (float rawValue) noexcept
 {
-    return (int) rawValue;
+    return rawValue > -1.0f && rawValue < 2147483648.0f ? (int) rawValue : -1;
 }
 
 /** A drive style as the shapers read it: unknown values become "Smooth". */

@@ -151,7 +151,9 @@ namespace
                             const auto n = wave.samples.size();
                             double& pos = L.samplePos[lane];
 
-                            if (pos >= (double) n)
+                            // Past the end, or a position made from a rate that is
+                            // not a number: silence, never an index.
+                            if (! (pos >= 0.0 && pos < (double) n))
                                 return 0.0f;
 
                             const auto i = (size_t) pos;

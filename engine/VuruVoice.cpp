@@ -122,7 +122,7 @@ namespace
         if (morph == nullptr)
         {
             for (int k = first; k < end; ++k)
-                *mix++ += std::clamp (v.laneBlock[k][0] * gain * output, -1.0f, 1.0f);
+                *mix++ += limitToFullScale (v.laneBlock[k][0] * gain * output);
 
             return;
         }
@@ -160,7 +160,8 @@ namespace
                 c = ref + (c - ref) * w;
             }
 
-            *mix++ += std::clamp (c * gain * output, -1.0f, 1.0f);
+            // A voice whose sound is not a number adds silence, so the others still sound.
+            *mix++ += limitToFullScale (c * gain * output);
         }
 
         lowBands.store (v.crossoverLow);

@@ -6,6 +6,14 @@
 
 namespace ombrel
 {
+/** A sample limited to ±1, as std::clamp limits it, except that a sample that is
+    not a number becomes silence (std::clamp passes it on).
+*/
+inline float limitToFullScale (float v) noexcept
+{
+    return v > -1.0f ? (v < 1.0f ? v : 1.0f) : (v <= -1.0f ? -1.0f : 0.0f);
+}
+
 /** One of the instrument's twelve voices. It plays one, two or four sources in
     its lanes and owns copies of everything it plays, so later edits never reach
     a sounding kick.

@@ -215,6 +215,19 @@ void KickModel::applyDocument (const StateDocument& document)
     }
 
     parameters.replaceState (tree);
+
+    // The tree moves only the parameters whose real value it sees change; each one must
+    // also end at the very normalised value the document stands for (a host reads that).
+    for (const auto& child : tree)
+    {
+        auto* param = parameters.getParameter (child.getProperty ("id").toString());
+
+        if (param == nullptr || ! child.hasProperty ("value"))
+            continue;
+
+        if (const float saved = param->convertTo0to1 ((float) child.getProperty ("value")); param->getValue() != saved)
+            param->setValueNotifyingHost (saved);
+    }
 }
 
 void KickModel::applyDocumentAsEdit (const StateDocument& document, const juce::String& transactionName)

@@ -61,8 +61,10 @@ void KickPlayer::renderStretch (float* const* channels, int numChannels, int sta
         for (auto& voice : voices)
             renderVoice (voice, globals, sampleRate, mask, returnBlend, mix, n);
 
+        // Limited to ±1; a sample that is not a number leaves as silence, whatever
+        // produced it.
         for (int k = 0; k < n; ++k)
-            mix[k] = std::clamp (mix[k], -1.0f, 1.0f);
+            mix[k] = limitToFullScale (mix[k]);
 
         if (capture.enabled.load (std::memory_order_relaxed))
             for (int k = 0; k < n; ++k)

@@ -1,5 +1,7 @@
 #include "ParameterTable.h"
 
+#include "plugin/DiscreteParameters.h"
+
 #include <cmath>
 
 namespace ombrel
@@ -35,9 +37,9 @@ namespace
         switch (info.kind)
         {
             case ParameterKind::choice:
-                return std::make_unique<juce::AudioParameterChoice> (id, name, itemsOf (info), (int) info.defaultValue);
+                return std::make_unique<ChoiceParameter> (id, name, itemsOf (info), (int) info.defaultValue);
 
-            case ParameterKind::toggle: return std::make_unique<juce::AudioParameterBool> (id, name, info.defaultValue != 0.0f);
+            case ParameterKind::toggle: return std::make_unique<ToggleParameter> (id, name, info.defaultValue != 0.0f);
 
             case ParameterKind::continuous: break;
         }
@@ -172,8 +174,22 @@ juce::NormalisableRange<float> parameterRange (const ParameterInfo& info)
         return nearest;
     };
 
-    juce::NormalisableRange<float> range{ info.minimum, info.maximum, from0to1, to0to1,
-                                          [] (float start, float end, float v) { return snapToParameterGrid (start, end, v); } };
+    // A host may send any float. One that is not a number stands for the default: the
+    // normalised default a host's reset sends (the parameter's getDefaultValue), and
+    // the value it reads as. An infinite one is limited to the range end it points to,
+    // as any value outside the range is (jlimit above, the grid's limits).
+    const float defaultProportion =
+        to0to1 (info.minimum, info.maximum, snapToParameterGrid (info.minimum, info.maximum, info.defaultValue));
+    const float defaultReading =
+        snapToParameterGrid (info.minimum, info.maximum, from0to1 (info.minimum, info.maximum, defaultProportion));
+
+    juce::NormalisableRange<float> range{ info.minimum, info.maximum,
+                                          [from0to1, defaultProportion] (float start, float end, float p)
+                                          { return from0to1 (start, end, std::isnan (p) ? defaultProportion : p); },
+                                          [to0to1, defaultReading] (float start, float end, float v)
+                                          { return to0to1 (start, end, std::isnan (v) ? defaultReading : v); },
+                                          [defaultReading] (float start, float end, float v)
+                                          { return snapToParameterGrid (start, end, std::isnan (v) ? defaultReading : v); } };
     range.interval = parameterInterval; // what hosts and sliders count steps by
 
     if (info.skewCentre != 0.0f)

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The LV2 build, checked with Debian's LV2 tools (lilv's lv2ls and lv2info, serdi,
 # sord_validate against lv2-dev's schemas) and in Ardour 7 headless: the LV2 must render
-# the shared note sequence exactly as vuru-host renders the VST3, and keep an edited
-# state with an imported WAV across a saved and reopened session (tests/host/lv2_checks.py).
+# the shared note sequence exactly as vuru-host renders the VST3, keep an edited state
+# with an imported WAV across a saved and reopened session, and take the item a host
+# chooses by its scale point ("Tube") as that item (tests/host/lv2_checks.py).
 # Usage: scripts/test-lv2.sh [BUILD_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."

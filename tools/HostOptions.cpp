@@ -95,6 +95,39 @@ std::optional<juce::int64> parseInteger (const juce::String& text)
     return value;
 }
 
+std::optional<float> parseAnyFloat (const juce::String& text)
+{
+    auto utf8 = text.trim().toLowerCase().toStdString();
+
+    // from_chars takes a leading minus but not a plus.
+    if (utf8.size() > 1 && utf8[0] == '+' && utf8[1] != '-' && utf8[1] != '+')
+        utf8.erase (0, 1);
+
+    const char* begin = utf8.data();
+    const char* end = begin + utf8.size();
+    double value = 0.0;
+    const auto [stop, error] = std::from_chars (begin, end, value, std::chars_format::general);
+
+    if (utf8.empty() || stop != end)
+        return std::nullopt;
+
+    // Beyond the double range the text still names a size: infinity, or zero for a
+    // negative exponent. Beyond the float range the conversion below gives infinity,
+    // as a host's own conversion would.
+    if (error == std::errc::result_out_of_range)
+    {
+        const auto exponent = utf8.find ('e');
+        const bool tiny = exponent != std::string::npos && exponent + 1 < utf8.size() && utf8[exponent + 1] == '-';
+        value = std::copysign (tiny ? 0.0 : HUGE_VAL, utf8[0] == '-' ? -1.0 : 1.0);
+    }
+    else if (error != std::errc())
+    {
+        return std::nullopt;
+    }
+
+    return (float) value;
+}
+
 void printUsage (std::ostream& out)
 {
     out << "usage: vuru-host PLUGIN.vst3 [options]\n"
@@ -105,6 +138,11 @@ void printUsage (std::ostream& out)
            "  --set NAME=VALUE       set a parameter (normalised 0..1) by its name or VST3 ID\n"
            "  --value NAME=TEXT      set a parameter from its display text (\"60 Hz\", \"Soft\"), converted\n"
            "                         by the plug-in; refused when it reads the text as something else\n"
+           "  --set-any NAME=VALUE   send any float as the normalised value, unchecked, as a careless host\n"
+           "                         may: nan, inf, -inf, values outside 0..1\n"
+           "  --save-state-here FILE save the state chunk at this point of the --set/--value sequence\n"
+           "  --load-state-here FILE restore a state chunk at this point of the --set/--value sequence\n"
+           "  --get NAME             print the normalised value the host reads at this point, and its text\n"
            "  --note POS:NOTE:VEL    note-on at sample POS, note 0..127, velocity 1..127 (repeatable)\n"
            "  --cc POS:CC:VALUE      controller 0..127 at sample POS, value 0..127 (repeatable;\n"
            "                         120/123 stop all notes)\n"
@@ -159,9 +197,12 @@ juce::String parseHostOptions (const juce::StringArray& args, HostOptions& o)
             continue;
         }
 
-        static const juce::StringArray withValue{ "--load-state", "--save-state", "--render", "--rate", "--block",
-                                                  "--channels",   "--seconds",    "--stress", "--seed", "--note",
-                                                  "--cc",         "--set",        "--value",  "--time", "--repeat", "--editor-cycles" };
+        static const juce::StringArray withValue{
+            "--load-state",      "--save-state", "--render", "--rate",          "--block",   "--channels",
+            "--seconds",         "--stress",     "--seed",   "--note",          "--cc",      "--set",
+            "--value",           "--time",       "--repeat", "--editor-cycles", "--set-any", "--save-state-here",
+            "--load-state-here", "--get"
+        };
 
         if (! withValue.contains (a))
             return "unknown option: " + a + " (see --help)";
@@ -242,7 +283,7 @@ juce::String parseHostOptions (const juce::StringArray& args, HostOptions& o)
             o.events.push_back ({ (int) f[0], isNote ? juce::MidiMessage::noteOn (1, (int) f[1], (juce::uint8) f[2])
                                                      : juce::MidiMessage::controllerEvent (1, (int) f[1], (int) f[2]) });
         }
-        else if (a == "--set" || a == "--value")
+        else if (a == "--set" || a == "--value" || a == "--set-any")
         {
             ParameterSetting setting;
             juce::String text;
@@ -260,12 +301,36 @@ juce::String parseHostOptions (const juce::StringArray& args, HostOptions& o)
 
                 setting.normalised = (float) *normalised;
             }
+            else if (a == "--set-any")
+            {
+                const auto any = parseAnyFloat (text);
+
+                if (! any)
+                    return problem ("the value must be a number, nan, inf or -inf");
+
+                setting.normalised = *any;
+            }
             else
             {
+                setting.kind = ParameterSetting::Kind::text;
                 setting.text = text;
             }
 
             o.settings.push_back (setting);
+        }
+        else if (a == "--save-state-here" || a == "--load-state-here")
+        {
+            ParameterSetting step;
+            step.kind = a == "--save-state-here" ? ParameterSetting::Kind::saveState : ParameterSetting::Kind::loadState;
+            step.file = cwd.getChildFile (value);
+            o.settings.push_back (step);
+        }
+        else if (a == "--get")
+        {
+            ParameterSetting step;
+            step.kind = ParameterSetting::Kind::read;
+            step.nameOrId = value.trim();
+            o.settings.push_back (step);
         }
         else if (a == "--time")
         {

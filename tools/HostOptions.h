@@ -13,14 +13,27 @@ struct NoteEvent
     juce::MidiMessage message;
 };
 
-/** A parameter setting from the command line: a normalised value (--set) or a
-    display text the plug-in converts itself (--value).
+/** One step of the command line's parameter and state sequence, applied in order:
+    a normalised value (--set, or --set-any unchecked), a display text the plug-in
+    converts itself (--value), a state saved or restored at that point, or a value
+    read back (--get).
 */
 struct ParameterSetting
 {
+    enum class Kind
+    {
+        normalised, ///< --set and --set-any
+        text,       ///< --value
+        saveState,  ///< --save-state-here
+        loadState,  ///< --load-state-here
+        read        ///< --get
+    };
+
+    Kind kind = Kind::normalised;
     juce::String nameOrId;
     float normalised = 0.0f;
-    juce::String text; ///< empty for a normalised value
+    juce::String text; ///< for --value
+    juce::File file;   ///< for the state steps
 };
 
 /** What vuru-host was asked to do. */
@@ -41,7 +54,7 @@ struct HostOptions
     juce::int64 seed = 1;
     juce::String timeScenario;
     std::vector<NoteEvent> events;
-    std::vector<ParameterSetting> settings; ///< in command-line order
+    std::vector<ParameterSetting> settings; ///< parameter and state steps, in command-line order
 };
 
 /** The scenarios of --time. */
@@ -57,3 +70,8 @@ void printUsage (std::ostream& out);
 /** A whole-text number in plain decimal notation; nothing else accepted. */
 std::optional<double> parseNumber (const juce::String& text);
 std::optional<juce::int64> parseInteger (const juce::String& text);
+
+/** Any float a host could send: a decimal or scientific number of any size or sign
+    ("1e40" is infinity), "nan", "inf" or "infinity" with an optional sign, in any case.
+*/
+std::optional<float> parseAnyFloat (const juce::String& text);

@@ -40,6 +40,14 @@ NumberAndRest readNumber (const juce::String& text)
     return result;
 }
 
+/** The shortest text that reads back as exactly this float ("nan" and "inf" included). */
+juce::String exactText (float value)
+{
+    char text[32];
+    const auto end = std::to_chars (text, text + sizeof (text), value).ptr;
+    return juce::String (text, (size_t) (end - text));
+}
+
 juce::String withUnit (const juce::String& display, const juce::String& label)
 {
     return label.isEmpty() ? display : display + " " + label;
@@ -122,15 +130,49 @@ std::optional<float> normalisedValueForText (juce::AudioProcessorParameter& para
 
 juce::String applySettings (juce::AudioPluginInstance& plugin, const std::vector<ParameterSetting>& settings, std::ostream& out)
 {
+    using Kind = ParameterSetting::Kind;
+
     for (const auto& setting : settings)
     {
+        if (setting.kind == Kind::saveState)
+        {
+            juce::MemoryBlock chunk;
+            plugin.getStateInformation (chunk);
+
+            if (! setting.file.replaceWithData (chunk.getData(), chunk.getSize()))
+                return "--save-state-here: cannot write " + setting.file.getFullPathName();
+
+            continue;
+        }
+
+        if (setting.kind == Kind::loadState)
+        {
+            juce::MemoryBlock chunk;
+
+            if (! setting.file.loadFileAsData (chunk))
+                return "--load-state-here: cannot read " + setting.file.getFullPathName();
+
+            plugin.setStateInformation (chunk.getData(), (int) chunk.getSize());
+            continue;
+        }
+
         auto* param = findParameter (plugin, setting.nameOrId);
-        const auto option = setting.text.isEmpty() ? juce::String ("--set ") : juce::String ("--value ");
+        const auto option = setting.kind == Kind::read   ? juce::String ("--get ")
+                            : setting.kind == Kind::text ? juce::String ("--value ")
+                                                         : juce::String ("--set ");
 
         if (param == nullptr)
             return option + setting.nameOrId + ": no parameter has this name or ID (see --params)";
 
-        if (setting.text.isEmpty())
+        if (setting.kind == Kind::read)
+        {
+            const float value = param->getValue();
+            out << "get: " << param->getName (256) << " = " << exactText (value) << " ("
+                << withUnit (param->getText (value, 256), param->getLabel()) << ")\n";
+            continue;
+        }
+
+        if (setting.kind == Kind::normalised)
         {
             param->setValueNotifyingHost (setting.normalised);
             continue;

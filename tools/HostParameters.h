@@ -20,7 +20,10 @@ void printParameters (juce::AudioPluginInstance& plugin, std::ostream& out);
 std::optional<float> normalisedValueForText (juce::AudioProcessorParameter& parameter, const juce::String& text,
                                              juce::String& problem);
 
-/** Applies the settings in order. Returns an empty string, or a one-line description
-    of the first that failed. Each --value prints what the plug-in made of it.
+/** Applies the parameter and state steps in order. Returns an empty string, or a
+    one-line description of the first that failed. Each --value prints what the
+    plug-in made of it, each --get the normalised value the host reads ("get: NAME =
+    VALUE (TEXT)"): the value the host last sent, or after a state restore the
+    plug-in's own.
 */
 juce::String applySettings (juce::AudioPluginInstance& plugin, const std::vector<ParameterSetting>& settings, std::ostream& out);

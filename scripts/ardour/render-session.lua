@@ -7,6 +7,9 @@
 -- VURU_ARDOUR_PRESET    label of a plug-in preset to load before playing (optional)
 -- VURU_ARDOUR_REOPEN    1: open the session saved by an earlier run instead, and
 --                       export it without saving it again
+-- VURU_ARDOUR_SET       values to send before playing, "LABEL=VALUE;LABEL=VALUE": each
+--                       through the plug-in's control of that label, in the parameter's
+--                       own units (as a host sends the scale point chosen from a menu)
 io.stdout:setvbuf ("no")
 
 local dir = os.getenv ("VURU_ARDOUR_DIR")
@@ -16,6 +19,7 @@ local format = os.getenv ("VURU_ARDOUR_FORMAT") or "VST3"
 local plugin_id = os.getenv ("VURU_ARDOUR_PLUGIN") or "Ombrel Vuru"
 local preset = os.getenv ("VURU_ARDOUR_PRESET") or ""
 local reopen = os.getenv ("VURU_ARDOUR_REOPEN") == "1"
+local settings = os.getenv ("VURU_ARDOUR_SET") or ""
 
 local function fail (message)
 	print ("FAILED: " .. message)
@@ -48,6 +52,22 @@ else
 		if not record or not record.valid then fail ("the plug-in has no preset labelled " .. preset) end
 		if not plugin:load_preset (record) then fail ("the preset " .. preset .. " did not load") end
 		print ("loaded preset " .. record.uri)
+	end
+
+	if settings ~= "" then
+		local controls = track:the_instrument ():to_automatable ()
+		for label, value in string.gmatch (settings, "([^=;]+)=([^;]+)") do
+			local control = nil
+			for parameter in controls:all_automatable_params ():iter () do
+				local c = controls:automation_control (parameter, false)
+				if not c:isnil () and c:desc ().label == label then control = c break end
+			end
+			if not control then fail ("the plug-in has no control labelled " .. label) end
+			control:set_value (tonumber (value), PBD.GroupControlDisposition.NoGroup)
+			print ("set " .. label .. " = " .. value)
+		end
+		-- The values reach the plug-in as messages in its next cycles.
+		if not ARDOUR.LuaAPI.wait_for_process_callback (4, 5000) then fail ("the engine does not run") end
 	end
 
 	local sequence = ARDOUR.LuaAPI.new_luaproc (s, "Vuru Note Sequence")

@@ -1,9 +1,8 @@
 // The built VST3 bundle, loaded by our command-line host through the VST3
 // interface, compared with the same code running in-process.
 
+#include "HostRun.h"
 #include "plugin/Processor.h"
-
-#include <juce_audio_formats/juce_audio_formats.h>
 
 #include <gtest/gtest.h>
 
@@ -12,36 +11,11 @@
 
 namespace
 {
-struct HostRun
-{
-    int exitCode = -1;
-    juce::String output;
-};
-
-constexpr int bothStreams = juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr;
-
-/** Runs the host with these arguments as they stand: the bundle is not added. */
-HostRun runHostWithoutBundle (juce::StringArray args, int streams = bothStreams)
-{
-    args.insert (0, VURU_HOST_PROGRAM);
-
-    juce::ChildProcess process;
-    HostRun result;
-
-    if (! process.start (args, streams))
-        return result;
-
-    result.output = process.readAllProcessOutput();
-    process.waitForProcessToFinish (120000);
-    result.exitCode = (int) process.getExitCode();
-    return result;
-}
-
-HostRun runHost (juce::StringArray args, int streams = bothStreams)
-{
-    args.insert (0, VURU_VST3_BUNDLE);
-    return runHostWithoutBundle (args, streams);
-}
+using vurutest::bothStreams;
+using vurutest::HostRun;
+using vurutest::readWav;
+using vurutest::runHost;
+using vurutest::runHostWithoutBundle;
 
 std::map<juce::String, juce::String> infoFields (const juce::String& output)
 {
@@ -52,23 +26,6 @@ std::map<juce::String, juce::String> infoFields (const juce::String& output)
             fields[line.upToFirstOccurrenceOf (": ", false, false)] = line.fromFirstOccurrenceOf (": ", false, false);
 
     return fields;
-}
-
-/** Reads a WAV with the framework's reader: channel 0. */
-std::vector<float> readWav (const juce::File& file, double* rate = nullptr)
-{
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));
-
-    if (reader == nullptr)
-        return {};
-
-    if (rate != nullptr)
-        *rate = reader->sampleRate;
-
-    juce::AudioBuffer<float> buffer ((int) reader->numChannels, (int) reader->lengthInSamples);
-    reader->read (&buffer, 0, (int) reader->lengthInSamples, 0, true, true);
-    return { buffer.getReadPointer (0), buffer.getReadPointer (0) + buffer.getNumSamples() };
 }
 
 class HostTool : public testing::Test

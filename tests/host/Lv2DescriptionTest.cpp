@@ -273,3 +273,53 @@ TEST_F (Lv2Description, ListsEveryParameterInOrderWithItsRangeAndDefault)
 
     EXPECT_GT (choices, 0);
 }
+
+TEST_F (Lv2Description, ScalePointsAreValuesAHostCanSend)
+{
+    // A host offers the scale points as a menu and sends the chosen point's value as
+    // it stands: it must be the item's value in the parameter's own range (a choice's
+    // item index), which the plug-in reads as that very item.
+    std::unique_ptr<juce::AudioProcessor> reference (createPluginFilter());
+    const juce::String rdfValue = "http://www.w3.org/1999/02/22-rdf-syntax-ns#value";
+    int points = 0;
+
+    for (auto* p : reference->getParameters())
+    {
+        auto* param = dynamic_cast<juce::RangedAudioParameter*> (p);
+        const auto uri = pluginUri + ":" + param->getParameterID();
+        const auto scalePoints = objects (uri, lv2 + "scalePoint");
+
+        if (! param->isDiscrete())
+        {
+            EXPECT_TRUE (scalePoints.isEmpty()) << uri;
+            continue;
+        }
+
+        ASSERT_EQ (scalePoints.size(), param->getNumSteps()) << uri;
+
+        for (int step = 0; step < scalePoints.size(); ++step)
+        {
+            const auto& point = scalePoints[step];
+            const auto label = single (point, rdfsLabel);
+            const float value = single (point, rdfValue).getFloatValue();
+
+            expectNumber (single (point, rdfValue), param->convertFrom0to1 ((float) step / (float) (param->getNumSteps() - 1)),
+                          uri + " " + label);
+            EXPECT_EQ (param->getText (param->convertTo0to1 (value), 1024), label) << uri;
+            ++points;
+        }
+    }
+
+    EXPECT_EQ (points, 20 * 2 + 4 * 4 + 12 * 12 + 2); // switches, clip characters, drive styles, the pair
+}
+
+TEST_F (Lv2Description, ListsNoPresetForTheOneProgramThatSetsNothing)
+{
+    for (const auto& t : triples)
+    {
+        EXPECT_NE (t.object, "http://lv2plug.in/ns/ext/presets#Preset") << t.subject;
+        EXPECT_FALSE (t.predicate.endsWith (":Program")) << t.subject;
+    }
+
+    EXPECT_TRUE (objects (pluginUri, rdfType).contains (lv2 + "Plugin"));
+}

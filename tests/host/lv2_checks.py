@@ -10,7 +10,9 @@ The bundle is installed into a scratch home's ~/.lv2, where hosts look for it. T
 - state: a chunk saved by the VST3 (an edited parameter and an imported WAV) reaches
   the LV2 in Ardour as an LV2 preset; the session Ardour saves holds the LV2's own
   state, which a fresh Ardour process restores to the same render, and that state
-  decodes to the same document the VST3 saves.
+  decodes to the same document the VST3 saves;
+- scale points: the value the description gives for the clip character "Tube",
+  sent by Ardour as a host sends the item chosen from a menu, sets "Tube".
 
     lv2_checks.py --bundle LV2_BUNDLE --host VURU_HOST --vst3 VST3_BUNDLE \\
                   --scripts scripts/ardour --work DIR
@@ -332,12 +334,12 @@ class Description(unittest.TestCase):
         self.assertRegex(report, rf"Found \d+ errors among {len(schemas) + len(ours)} files")
 
         # Each finding is "error: WHAT" followed by the statement, one term a line. JUCE
-        # 7.0.5's writer makes these, all of which lilv and Ardour read as intended:
+        # 7.0.5's writer makes these, all of which lilv and Ardour read as intended (the
+        # build removes its preset for the one program, with the undefined property that
+        # preset stored):
         known = [
             # switches and choices marked with lv2:portProperty, though they are parameters
             (r"Subject not in domain <http://lv2plug.in/ns/lv2core#Port>", rf"{URI}:\w+", LV2 + "portProperty"),
-            # the property its one program preset stores, which no schema defines
-            (r"Use of undefined property|Property <[^>]+> has no label", r"\S+", rf"{URI}:Program"),
             # maintainer and release on a plug-in that is not typed doap:Project
             (r"Subject not in domain <http://usefulinc.com/ns/doap#Project>", URI,
              r"http://usefulinc.com/ns/doap#(maintainer|release)"),
@@ -465,6 +467,63 @@ class State(unittest.TestCase):
         saved = juce_bytes_from_text(texts[0])
         self.assertEqual(chunk_document(saved), chunk_document(self.vst3_chunk))
         self.assertEqual(saved, self.vst3_chunk)
+
+
+class ScalePoint(unittest.TestCase):
+    """A host offers a choice's scale points as a menu and sends the chosen point's value."""
+
+    CHOICE = ("A Clip character", "a15", "Tube")
+
+    @classmethod
+    def setUpClass(cls):
+        work = os.path.join(config.work, "scale-point")
+        os.makedirs(work, exist_ok=True)
+        label, cls.param_id, item = cls.CHOICE
+
+        # The scale points as the installed bundle describes them to every host.
+        description = ntriples(os.path.join(env["HOME"], ".lv2", "Ombrel Vuru.lv2", "dsp.ttl"))
+        points = re.findall(rf"^<{URI}:{cls.param_id}> <{LV2}scalePoint> (\S+) \.$", description, re.M)
+        cls.points = {}
+        for point in points:
+            name = re.search(rf'^{re.escape(point)} <http://www.w3.org/2000/01/rdf-schema#label> "([^"]*)"', description, re.M)
+            value = re.search(rf'^{re.escape(point)} <http://www.w3.org/1999/02/22-rdf-syntax-ns#value> "([^"]*)"',
+                              description, re.M)
+            cls.points[name.group(1)] = float(value.group(1))
+
+        # Ardour sends it to the LV2 through the parameter's control, with the clipper
+        # made to matter (source A alone, a low ceiling), plays the notes and saves.
+        settings = f"Morph=0;A Clip ceiling=0.1;{label}={cls.points.get(item, float('nan'))!r}"
+        cls.render, cls.log = ardour_render(work, VURU_ARDOUR_SET=settings)
+        cls.session_states = sorted(os.path.join(root, f) for root, _, files in os.walk(os.path.join(work, "session"))
+                                    for f in files if f == "state.ttl")
+
+        os.makedirs(os.path.join(work, "host"), exist_ok=True)
+        edits = ["--set", "Morph=0", "--value", "A Clip ceiling=0.1"]
+        cls.host = host_render(os.path.join(work, "host", "tube.wav"), *edits, "--value", f"{label}={item}")
+        cls.hard = host_render(os.path.join(work, "host", "hard.wav"), *edits, "--value", f"{label}=Hard")
+        differences["scale point: Ardour LV2 choosing Tube against vuru-host VST3 set to Tube"] = \
+            largest_difference(cls.render, cls.host)
+
+    def test_the_scale_points_are_the_items_in_order(self):
+        self.assertEqual(self.points, {"Soft": 0.0, "Hard": 1.0, "Tape": 2.0, "Tube": 3.0})
+
+    def test_ardour_sent_the_scale_points_value(self):
+        self.assertIn(f"set {self.CHOICE[0]} = ", self.log)
+
+    def test_the_lv2_saved_tube(self):
+        self.assertEqual(len(self.session_states), 1, self.session_states)
+        triples = ntriples(self.session_states[0])
+        texts = re.findall(rf'^\S+ <{URI}:StateString> "([^"]*)"\S* \.$', triples, re.M)
+        self.assertEqual(len(texts), 1, triples[:2000])
+        document = chunk_document(juce_bytes_from_text(texts[0]))
+        value = re.search(rf'<PARAM id="{self.param_id}" value="([^"]+)"', document)
+        self.assertIsNotNone(value)
+        self.assertEqual(float(value.group(1)), 3.0)  # "Tube", the fourth item
+
+    def test_ardour_renders_tube(self):
+        self.assertEqual(len(self.render[2]), len(self.host[2]))
+        self.assertLessEqual(largest_difference(self.render, self.host), TOLERANCE)
+        self.assertGreater(largest_difference(self.host, self.hard), 0.01)
 
 
 def main():

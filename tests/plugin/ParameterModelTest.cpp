@@ -1,3 +1,4 @@
+#include "plugin/DiscreteParameters.h"
 #include "plugin/Processor.h"
 
 #include <gtest/gtest.h>
@@ -116,20 +117,20 @@ TEST_F (ParameterModel, DisplayNames)
 TEST_F (ParameterModel, KindsRangesSkewsAndLabels)
 {
     for (const auto* id : { "a15", "d15" })
-        EXPECT_EQ (dynamic_cast<juce::AudioParameterChoice&> (param (id)).choices,
-                   juce::StringArray ({ "Soft", "Hard", "Tape", "Tube" }));
+        EXPECT_EQ (dynamic_cast<ChoiceParameter&> (param (id)).choices, juce::StringArray ({ "Soft", "Hard", "Tape", "Tube" }));
 
     for (const auto* id : { "a19", "b22", "c25" })
-        EXPECT_EQ (dynamic_cast<juce::AudioParameterChoice&> (param (id)).choices,
+        EXPECT_EQ (dynamic_cast<ChoiceParameter&> (param (id)).choices,
                    juce::StringArray ({ "Smooth", "Hard", "Round", "Bias", "Arc", "Sine", "Fold", "Steps", "Diode", "Soft knee",
                                         "Root", "Cubic" }));
 
-    EXPECT_EQ (dynamic_cast<juce::AudioParameterChoice&> (param ("morphPair")).choices, juce::StringArray ({ "A/B", "C/D" }));
+    EXPECT_EQ (dynamic_cast<ChoiceParameter&> (param ("morphPair")).choices, juce::StringArray ({ "A/B", "C/D" }));
 
     for (const auto* id : { "a35", "d36", "g3", "g4", "g5", "g6", "g7", "fourSourceMorph", "morphSweepLoop", "morphSweepPingPong",
                             "morphEnableA", "morphEnableD" })
     {
-        EXPECT_NE (dynamic_cast<juce::AudioParameterBool*> (&param (id)), nullptr) << id;
+        EXPECT_NE (dynamic_cast<ToggleParameter*> (&param (id)), nullptr) << id;
+        EXPECT_TRUE (param (id).isBoolean()) << id;
         EXPECT_EQ (param (id).getLabel(), "") << id;
     }
 

@@ -199,9 +199,9 @@ public:
     int stateChecks = 0;
 
 private:
-    // The undo history keeps at most this many units (a parameter change is a few
-    // dozen); a step's repeated writes merge.
-    static constexpr int maxUndoUnits = 3'000'000;
+    // The history drops its oldest steps beyond its byte limit; the newest step may
+    // still hold a change of every parameter (16 bytes each) on top.
+    static constexpr int maxUndoUnits = KickModel::historyBytes + 16 * 1024;
 
     const char* mouseGesture()
     {

@@ -69,9 +69,10 @@ protected:
 
 TEST_F (HostileValues, EveryKindOfParameterTakesNaNInfinitiesAndOutOfRangeValuesSoundly)
 {
-    // Continuous, choice and switch parameters, global and per source; a row's setup
-    // makes its parameter matter (the low morph needs the split, the pair the
-    // two-source layout).
+    // Continuous, choice and switch parameters, global and per source (every
+    // parameter's own mapping is checked in-process, tests/plugin/HostValuesTest.cpp);
+    // a row's setup makes its parameter matter (the low morph needs the split, the
+    // pair the two-source layout).
     struct Row
     {
         const char* name;
@@ -85,10 +86,8 @@ TEST_F (HostileValues, EveryKindOfParameterTakesNaNInfinitiesAndOutOfRangeValues
         { "Low morph", { "--set", "Split morph=1" } },
         { "Output", {}, true },
         { "Pitch jitter", {}, false, true },
-        { "Crossover", { "--set", "Split morph=1", "--set", "Low morph=1" } },
         { "A Start pitch", {} },
         { "A Drive", {} },
-        { "C Duration", { "--set", "Morph=0.667" } },
         { "Morph pair", { "--set", "Four-source morph=0" } },
         { "A Clip character", { "--set", "Morph=0", "--set", "A Drive=1" } },
         { "B Drive style", { "--set", "Morph=0.333", "--set", "B Drive=1" } },

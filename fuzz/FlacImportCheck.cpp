@@ -13,6 +13,12 @@ namespace vurufuzz
 {
 namespace
 {
+    /** Fewer than for the other formats: each input opens two libFLAC decoders, and the
+        frames of an input of a few hundred bytes seldom hold more (a frame of constant
+        samples can: such inputs are judged by their headers).
+    */
+    constexpr juce::int64 maxDecodedFlacFrames = 1 << 13;
+
     /** What a FLAC file's header must yield: ID3v2 tags skipped, "fLaC", STREAMINFO
         first and alone, every metadata block whole, something after the last one.
     */
@@ -114,7 +120,7 @@ juce::String checkFlacImport (const uint8_t* data, size_t size)
     {
         if ((double) model.total > 30.0 * model.rate)
             expected = { tooLongMessage };
-        else if ((juce::int64) model.total > maxDecodedFrames)
+        else if ((juce::int64) model.total > maxDecodedFlacFrames)
             return {};
         else
         {

@@ -166,7 +166,8 @@ TEST (SamplePacks, EveryFileSoxReadsTheImportReadsTheSame)
     std::cout << files << " files";
     for (const auto& [extension, count] : perExtension)
         std::cout << ", " << count << " " << extension;
-    std::cout << "\n" << read << " read, " << equal << " equal to sox's reading, " << equalToSoxPrecision
+    std::cout << "\n"
+              << read << " read, " << equal << " equal to sox's reading, " << equalToSoxPrecision
               << " floating-point files within sox's 24 bits of precision\n";
     for (const auto& [message, count] : refusals)
         std::cout << count << " refused: " << message << "\n";

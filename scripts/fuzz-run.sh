@@ -31,7 +31,7 @@ smoke_runs() {
         themes_file) echo $((20000 * scale)) ;;
         wav_header) echo $((200000 * scale)) ;;
         state_codec) echo $((3000 * scale)) ;;
-        flac_import) echo $((15000 * scale)) ;;
+        flac_import) echo $((50000 * scale)) ;;
         *) echo $((40000 * scale)) ;;
     esac
 }

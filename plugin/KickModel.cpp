@@ -212,6 +212,18 @@ void KickModel::applyDocument (const StateDocument& document)
             child.setProperty ("value", entry->info.defaultValue, nullptr);
         else if (std::abs (value) > (double) std::numeric_limits<float>::max())
             child.setProperty ("value", value > 0.0 ? entry->info.maximum : entry->info.minimum, nullptr);
+
+        // The tree keeps the value its parameter will hold (on the grid, inside the
+        // range, a whole item): the tree only writes back values that change later, so
+        // an off-grid "-0.1749999" would otherwise be saved again as it came and read
+        // back as -0.175 by the next instance.
+        if (auto* param = parameters.getParameter (child.getProperty ("id").toString()))
+        {
+            const auto held = param->convertFrom0to1 (param->convertTo0to1 ((float) (double) child.getProperty ("value")));
+
+            if ((double) held != (double) child.getProperty ("value"))
+                child.setProperty ("value", held, nullptr);
+        }
     }
 
     parameters.replaceState (tree);

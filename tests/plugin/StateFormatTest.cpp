@@ -374,3 +374,47 @@ TEST (StateFormat, AValueThatIsNoNumberTakesTheDefaultAndAnInfiniteOneTheRangeEn
         EXPECT_EQ (saveState (p), saved) << c.text;
     }
 }
+
+TEST (StateFormat, AValueOffTheParameterGridIsSavedAsTheParameterHoldsIt)
+{
+    // A hand-edited or damaged document may hold a value the parameter cannot: off the
+    // 0.001 grid, outside the range, between two items. The parameter takes the value it
+    // can hold; the next save must hold that value too, even when the parameter already
+    // held it before the restore, so that a second instance reads the same state.
+    struct Case
+    {
+        const char* id;
+        const char* text;
+        float held;
+    };
+
+    const Case cases[] = {
+        { "b91", "-0.1749999", -0.175f }, // a graph point value, next to a grid value
+        { "a0", "51.00049", 51.0f },      // Fundamental, half a step below the next one
+        { "a0", "170", 150.0f },          // beyond the range
+        { "g3", "0.7", 1.0f },            // a switch between off and on
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (std::string (c.id) + " = " + c.text);
+        Processor p;
+        setParameter (p, c.id, c.held); // already where the document will put it
+        const auto document =
+            chunkOfText (std::string ("<OmbrelVuru><PARAM id=\"") + c.id + "\" value=\"" + c.text + "\"/></OmbrelVuru>");
+        restore (p, document);
+        restore (p, document); // the second time, no parameter moves at all
+        EXPECT_EQ (p.model.getParameterValue (c.id), c.held);
+
+        const auto saved = saveState (p);
+        const auto xml = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
+        ASSERT_NE (xml, nullptr);
+        const auto* param = xml->getChildByAttribute ("id", c.id);
+        ASSERT_NE (param, nullptr);
+        EXPECT_EQ ((float) param->getDoubleAttribute ("value"), c.held);
+
+        Processor fresh;
+        restore (fresh, saved);
+        EXPECT_EQ (saveState (fresh), saved);
+    }
+}

@@ -5,19 +5,15 @@
 #include "common/SafeFileWriter.h"
 #include "support/TemporaryFolder.h"
 
+#include "support/FileBytes.h"
+
 #include <gtest/gtest.h>
 
+using vuru::test::bytesOf;
 using vuru::test::TemporaryFolder;
 
 namespace
 {
-juce::MemoryBlock bytesOf (const juce::File& file)
-{
-    juce::MemoryBlock block;
-    file.loadFileAsData (block);
-    return block;
-}
-
 juce::StringArray namesIn (const juce::File& folder)
 {
     juce::StringArray names;

@@ -9,6 +9,7 @@
 #include "plugin/SetupFile.h"
 #include "plugin/WavExport.h"
 #include "support/ChildProcesses.h"
+#include "support/FileBytes.h"
 #include "support/TemporaryFolder.h"
 #include "theme/ThemeStore.h"
 #include "wav/WaveLibrary.h"
@@ -17,17 +18,11 @@
 #include <csignal>
 #include <sys/resource.h>
 
+using vuru::test::bytesOf;
 using vuru::test::TemporaryFolder;
 
 namespace
 {
-juce::MemoryBlock bytesOf (const juce::File& file)
-{
-    juce::MemoryBlock block;
-    file.loadFileAsData (block);
-    return block;
-}
-
 /** Everything in the folder, hidden files (the temporary ones) included, with sizes. */
 juce::StringArray listingOf (const juce::File& folder)
 {

@@ -38,12 +38,12 @@ TEST (SafeFileWriter, WritesExactlyWhatTheWriterPutIncludingSeeksBack)
     {
         const char* name;
         ombrel::FileContentWriter write;
-        juce::MemoryBlock expected;
+        vuru::test::ByteVector expected;
     };
 
     const Case cases[] = {
-        { "text", [] (juce::OutputStream& out) { return out.writeString ("one\r\ntwo"); }, juce::MemoryBlock ("one\r\ntwo", 9) },
-        { "nothing", [] (juce::OutputStream&) { return true; }, juce::MemoryBlock() },
+        { "text", [] (juce::OutputStream& out) { return out.writeString ("one\r\ntwo"); }, bytesOf (std::string_view ("one\r\ntwo", 9)) },
+        { "nothing", [] (juce::OutputStream&) { return true; }, {} },
         // A header filled in at the end, as a WAV writer does, after more than one buffer of data.
         { "header patched last",
           [] (juce::OutputStream& out)
@@ -58,7 +58,7 @@ TEST (SafeFileWriter, WritesExactlyWhatTheWriterPutIncludingSeeksBack)
               juce::MemoryOutputStream expected;
               expected.writeInt (200004);
               expected.writeRepeatedByte (7, 200000);
-              return expected.getMemoryBlock();
+              return bytesOf (expected.getMemoryBlock());
           }() },
     };
 

@@ -142,7 +142,7 @@ TEST (FullDiskSaves, EveryWriterFailsAndKeepsTheOldFileByteForByte)
         putOldFileBack();
         ASSERT_TRUE (writer.save (folder.get()));
         const auto written = bytesOf (target);
-        const auto size = (rlim_t) written.getSize();
+        const auto size = (rlim_t) written.size();
         ASSERT_GT (size, 32u); // the first limit stays below half of it
 
         struct Case
@@ -175,7 +175,7 @@ TEST (FullDiskSaves, EveryWriterFailsAndKeepsTheOldFileByteForByte)
             if (writer.oldContent.empty())
                 EXPECT_FALSE (target.exists());
             else
-                EXPECT_EQ (bytesOf (target), juce::MemoryBlock (writer.oldContent.data(), writer.oldContent.size()));
+                EXPECT_EQ (bytesOf (target), bytesOf (writer.oldContent));
         }
 
         // The limit alone is no failure: with exactly enough room the save is whole.

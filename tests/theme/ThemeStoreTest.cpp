@@ -1,5 +1,6 @@
 #include "theme/ThemeStore.h"
 #include "support/ChildProcesses.h"
+#include "support/FileBytes.h"
 #include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -347,15 +348,14 @@ TEST (ThemeStore, AFileThatDoesNotReadIsKeptAndTheChoiceLastsForTheSession)
             if (! content.empty())
                 ASSERT_TRUE (file.replaceWithData (content.data(), content.size()));
 
-            const juce::MemoryBlock original (content.data(), content.size());
+            const auto original = vuru::test::bytesOf (content.data(), content.size());
 
             EXPECT_EQ (studio::storeThemeChoice (action.choice, action.storeTemplate, file),
                        studio::ThemeSaveResult::fileUnreadable);
             EXPECT_FALSE (studio::saveThemeChoice (action.choice, action.storeTemplate, file));
 
-            juce::MemoryBlock after;
-            ASSERT_TRUE (file.loadFileAsData (after));
-            EXPECT_EQ (after, original) << "the user's file stays byte for byte";
+            ASSERT_TRUE (file.existsAsFile());
+            EXPECT_EQ (vuru::test::bytesOf (file), original) << "the user's file stays byte for byte";
             EXPECT_EQ (folder.get().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1) << "nothing left beside it";
 
             // An editor opened later in the session starts with the choice and lists it.

@@ -17,14 +17,14 @@ using Bytes = std::vector<uint8_t>;
 inline void put (Bytes& b, uint64_t value, int count)
 {
     for (int i = 0; i < count; ++i)
-        b.push_back ((uint8_t) (value >> (8 * i)));
+        b.push_back (i < 8 ? (uint8_t) (value >> (8 * i)) : 0); // wider fields are zero-filled
 }
 
 /** A number of `count` bytes, big-endian (IFF). */
 inline void putBig (Bytes& b, uint64_t value, int count)
 {
     for (int i = count; --i >= 0;)
-        b.push_back ((uint8_t) (value >> (8 * i)));
+        b.push_back (i < 8 ? (uint8_t) (value >> (8 * i)) : 0);
 }
 
 inline void put (Bytes& b, const char* id)

@@ -2,6 +2,7 @@
 #include "WaveTestMachine.h"
 #include "common/LibraryFolder.h"
 #include "support/ChildProcesses.h"
+#include "support/FileBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -14,13 +15,6 @@ namespace
 bool waitForIdleAfter (const WaveLibrary& library, int scans)
 {
     return waitUntil ([&] { return library.getScanCount() >= scans && ! library.isBusy(); });
-}
-
-juce::MemoryBlock bytesOf (const juce::File& file)
-{
-    juce::MemoryBlock block;
-    file.loadFileAsData (block);
-    return block;
 }
 } // namespace
 
@@ -98,7 +92,7 @@ TEST (WaveLibrary, AddUserFolderStoresEachFolderOnceWithCrLf)
 
     const auto file = library.getFoldersFile();
     const auto expected = kicks.getFullPathName() + "\r\n" + snares.getFullPathName();
-    EXPECT_EQ (bytesOf (file), juce::MemoryBlock (expected.toRawUTF8(), expected.getNumBytesAsUTF8()));
+    EXPECT_EQ (bytesOf (file), bytesOf (expected));
     EXPECT_EQ (library.getUserFolders(), juce::StringArray (kicks.getFullPathName(), snares.getFullPathName()));
 
     ASSERT_TRUE (waitForIdleAfter (library, 2));
@@ -109,13 +103,13 @@ TEST (WaveLibrary, AddUserFolderStoresEachFolderOnceWithCrLf)
     const auto scansBefore = library.getScanCount();
     EXPECT_TRUE (library.addUserFolder (kicks));
     EXPECT_TRUE (waitForIdleAfter (library, scansBefore + 1));
-    EXPECT_EQ (bytesOf (file), juce::MemoryBlock (expected.toRawUTF8(), expected.getNumBytesAsUTF8()));
+    EXPECT_EQ (bytesOf (file), bytesOf (expected));
 
     // A folder that does not exist is refused and changes nothing.
     EXPECT_FALSE (library.addUserFolder (machine.root / "Missing"));
     EXPECT_FALSE (library.addUserFolder (machine.root / "Kicks/k.wav"));
     EXPECT_EQ (library.getUserFolders().size(), 2);
-    EXPECT_EQ (bytesOf (file), juce::MemoryBlock (expected.toRawUTF8(), expected.getNumBytesAsUTF8()));
+    EXPECT_EQ (bytesOf (file), bytesOf (expected));
 
     // A new library reads the saved list back.
     WaveLibrary reopened (machine.environment());

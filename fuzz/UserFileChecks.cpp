@@ -8,6 +8,8 @@
 #include "theme/ThemeStore.h"
 #include "wav/WaveScanner.h"
 
+#include <string_view>
+
 namespace vurufuzz
 {
 namespace
@@ -150,7 +152,11 @@ juce::String checkThemesFile (const uint8_t* data, size_t size)
         juce::MemoryBlock after;
         file.loadFileAsData (after);
 
-        if (after != juce::MemoryBlock (data, size))
+        // Compared as views: MemoryBlock's own equality hands memcmp a null pointer
+        // when both blocks are empty.
+        const std::string_view afterBytes (static_cast<const char*> (after.getData()), after.getSize());
+
+        if (afterBytes != std::string_view (reinterpret_cast<const char*> (data), size))
             return "a themes file that does not read was changed";
 
         const auto inUse = studio::loadThemesInUse (file);

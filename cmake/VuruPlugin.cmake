@@ -99,6 +99,8 @@ endif()
 # The editor sits on top of everything; only createEditor names it.
 target_link_libraries(OmbrelVuru PRIVATE vuru_editor)
 
+vuru_precompile_framework_headers(vuru_editor)
+
 if(TARGET vuru_windows_libs)
     target_link_libraries(OmbrelVuru PRIVATE vuru_windows_libs)
 endif()
@@ -126,15 +128,31 @@ endif()
 # headers count as system headers there, so only our code is judged. CI builds with
 # VURU_WARNINGS_AS_ERRORS (scripts/build.sh turns it on).
 
-function(vuru_use_project_warnings target)
-    get_target_property(sources ${target} SOURCES)
-    get_target_property(source_dir ${target} SOURCE_DIR)
+function(vuru_project_warning_flags out)
     get_target_property(warning_flags juce_recommended_warning_flags INTERFACE_COMPILE_OPTIONS)
     set(flags ${warning_flags} "-isystem${JUCE_MODULES_DIR}")
 
     if(VURU_WARNINGS_AS_ERRORS)
         list(APPEND flags -Werror)
     endif()
+
+    set(${out} ${flags} PARENT_SCOPE)
+endfunction()
+
+# A target whose sources are all ours takes the set as a whole, so that its precompiled
+# header is built with the same settings (a pedantic flag changes predefined macros) as
+# the files that use it.
+function(vuru_use_project_warnings target)
+    vuru_project_warning_flags(flags)
+    target_compile_options(${target} PRIVATE ${flags})
+endfunction()
+
+# The shared code also compiles the framework's module sources, which are not ours to
+# judge: the set goes on our files one by one.
+function(vuru_use_project_warnings_on_our_sources target)
+    vuru_project_warning_flags(flags)
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(source_dir ${target} SOURCE_DIR)
 
     foreach(source IN LISTS sources)
         if(NOT IS_ABSOLUTE "${source}")

@@ -6,9 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh --test
-export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
-# juce_core uses __DATE__/__TIME__: without this ccache never reuses its objects.
-export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-time_macros}"
+source scripts/ccache-settings.sh
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Release -DVURU_SANITIZE=fuzz \
     -DVURU_BUILD_HOST=OFF -DVURU_BUILD_BENCHMARKS=OFF >/dev/null
 cmake --build build-fuzz -j"${VURU_JOBS:-$(nproc)}" "$@"

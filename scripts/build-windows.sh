@@ -12,10 +12,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
-# juce_core.cpp expands __DATE__ and __TIME__ (Time::getCompilationDate, which we don't
-# use): without this, ccache never reuses its two big objects.
-export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:+$CCACHE_SLOPPINESS,}time_macros"
+source scripts/ccache-settings.sh
 jobs="${VURU_JOBS:-$(nproc)}"
 root="$PWD"
 out="$root/build-win"

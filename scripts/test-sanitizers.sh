@@ -15,10 +15,10 @@ echo "ci-time: ASan + UBSan build and suite $((SECONDS - start)) s"
 start=$SECONDS
 
 # Rendering while other threads edit, built with ThreadSanitizer.
-export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
-# juce_core uses __DATE__/__TIME__: without this ccache never reuses its objects.
-export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-time_macros}"
-cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Release -DVURU_SANITIZE=thread \
+source scripts/ccache-settings.sh
+# Without precompiled headers: this tree also checks that every file of the shared code
+# and the editor includes what it uses.
+cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Release -DVURU_SANITIZE=thread -DVURU_PRECOMPILED_HEADERS=OFF \
       -DVURU_BUILD_HOST=OFF -DVURU_BUILD_BENCHMARKS=OFF >/dev/null
 cmake --build build-tsan -j"$jobs" --target vuru_concurrency_tests
 TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tests/concurrency/tsan.supp" \

@@ -2,6 +2,8 @@
 
 #include "theme/Theme.h"
 
+namespace ombrel::editor::browsers
+{
 BrowserWindow::BrowserWindow (const juce::String& title, studio::Theme& themeToUse) :
     juce::DialogWindow (title, themeToUse.getColours().background, true, false), theme (themeToUse)
 {
@@ -76,3 +78,4 @@ void BrowserWindow::closeButtonPressed()
     searchWantsFocus = false;
     setVisible (false);
 }
+} // namespace ombrel::editor::browsers

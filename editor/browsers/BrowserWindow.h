@@ -7,6 +7,8 @@ namespace studio
 class Theme;
 }
 
+namespace ombrel::editor::browsers
+{
 /** The shell the preset and WAV library windows share: a themed dialog window
     around a browser with a search field. Its owner (the editor) creates it on
     first use, shows it with showCentredOn each time and deletes it before its
@@ -54,3 +56,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BrowserWindow)
 };
+} // namespace ombrel::editor::browsers

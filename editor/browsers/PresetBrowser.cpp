@@ -7,14 +7,16 @@
 #include "presets/FactoryPresets.h"
 #include "theme/Theme.h"
 
+namespace ombrel::editor::browsers
+{
 namespace
 {
-const juce::String searchPlaceholder = "Search name or style";
+    const juce::String searchPlaceholder = "Search name or style";
 
-bool isPreset (int preset)
-{
-    return preset >= 0 && preset < ombrel::numFactoryPresets;
-}
+    bool isPreset (int preset)
+    {
+        return preset >= 0 && preset < ombrel::numFactoryPresets;
+    }
 } // namespace
 
 PresetBrowser::LoadFunction PresetBrowser::loadInto (Processor& target)
@@ -301,3 +303,4 @@ void PresetBrowser::lookAndFeelChanged()
     list.repaint();
     repaint();
 }
+} // namespace ombrel::editor::browsers

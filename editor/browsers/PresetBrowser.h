@@ -1,7 +1,7 @@
 #pragma once
 
-#include "PresetSearchEditor.h"
 #include "PresetThumbnail.h"
+#include "SearchField.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -12,6 +12,8 @@
 
 class Processor;
 
+namespace ombrel::editor::browsers
+{
 /** The factory kick browser: a searchable, sortable list with a small waveform in
     every row, a favourites filter, a larger waveform of the selected kick, and
     buttons that audition the kick or load it into source A … D.
@@ -63,7 +65,7 @@ public:
     const PresetThumbnail::Summary& getThumbnail (int preset) const { return thumbnails[(size_t) preset]; }
     juce::Rectangle<int> getWaveformStrip() const noexcept { return waveformStrip; }
 
-    PresetSearchEditor& getSearchField() noexcept { return searchField; }
+    SearchField& getSearchField() noexcept { return searchField; }
     juce::ComboBox& getSortSelector() noexcept { return sortSelector; }
     juce::ToggleButton& getFavouritesFilter() noexcept { return favouritesFilter; }
     juce::TextButton& getPreviewButton() noexcept { return previewButton; }
@@ -116,7 +118,7 @@ private:
     std::vector<int> rows;
     juce::Rectangle<int> waveformStrip;
 
-    PresetSearchEditor searchField;
+    SearchField searchField;
     juce::ComboBox sortSelector;
     juce::ToggleButton favouritesFilter{ "Favourites" };
     juce::TextButton previewButton{ "Preview" }, favouriteButton{ "Favourite" };
@@ -125,3 +127,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetBrowser)
 };
+} // namespace ombrel::editor::browsers

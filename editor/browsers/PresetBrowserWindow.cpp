@@ -2,6 +2,8 @@
 
 #include "theme/Theme.h"
 
+namespace ombrel::editor::browsers
+{
 PresetBrowserWindow::PresetBrowserWindow (Processor& processor, studio::Theme& themeToUse) :
     PresetBrowserWindow (processor, PresetBrowser::loadInto (processor), themeToUse)
 {
@@ -18,3 +20,4 @@ PresetBrowserWindow::PresetBrowserWindow (std::unique_ptr<PresetBrowser> content
     browser = content.get();
     setBrowser (std::move (content), browser->getSearchField());
 }
+} // namespace ombrel::editor::browsers

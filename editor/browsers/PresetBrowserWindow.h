@@ -10,6 +10,8 @@ namespace studio
 class Theme;
 }
 
+namespace ombrel::editor::browsers
+{
 /** The "Ombrel Vuru Presets" window around a PresetBrowser (see BrowserWindow):
     search text, filter, sort, selection and thumbnails stay while it is hidden.
 */
@@ -34,3 +36,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetBrowserWindow)
 };
+} // namespace ombrel::editor::browsers

@@ -9,7 +9,7 @@
 #include <cmath>
 #include <cstring>
 
-namespace PresetListModel
+namespace ombrel::editor::browsers::PresetListModel
 {
 namespace
 {
@@ -118,4 +118,4 @@ juce::String rowButtonTitle (int preset, int source)
 {
     return "Load " + juce::String (presetAt (preset).name) + " into " + juce::String (ombrel::sourceLetterOf (source));
 }
-} // namespace PresetListModel
+} // namespace ombrel::editor::browsers::PresetListModel

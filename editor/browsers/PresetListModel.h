@@ -8,7 +8,7 @@
     kicks a search and the favourites filter keep, in which order, which row stays
     selected, and the texts of rows and buttons. Pure: any thread.
 */
-namespace PresetListModel
+namespace ombrel::editor::browsers::PresetListModel
 {
 /** Item IDs of the sort selector. Nothing selected (0) sorts by name. */
 enum SortKey : int
@@ -56,4 +56,4 @@ juce::String rowButtonTitle (int preset, int source);
 /** The factory preset's Fundamental (Hz) and Duration (ms). */
 float presetFundamentalHz (int preset) noexcept;
 float presetDurationMs (int preset) noexcept;
-} // namespace PresetListModel
+} // namespace ombrel::editor::browsers::PresetListModel

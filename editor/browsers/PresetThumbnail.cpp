@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace PresetThumbnail
+namespace ombrel::editor::browsers::PresetThumbnail
 {
 Summary summarise (const float* samples, int numSamples) noexcept
 {
@@ -57,4 +57,4 @@ void draw (juce::Graphics& g, const Summary& summary, juce::Rectangle<int> area,
     for (const auto& line : linesIn (summary, area))
         g.drawVerticalLine (line.x, line.top, line.bottom);
 }
-} // namespace PresetThumbnail
+} // namespace ombrel::editor::browsers::PresetThumbnail

@@ -9,7 +9,7 @@
     {minimum, maximum}, and the vertical lines that draw it in any rectangle.
     Pure apart from draw: any thread.
 */
-namespace PresetThumbnail
+namespace ombrel::editor::browsers::PresetThumbnail
 {
 constexpr int numColumns = 160;
 
@@ -42,4 +42,4 @@ std::vector<Line> linesIn (const Summary& summary, juce::Rectangle<int> area);
 
 /** The centre line in the colour at alpha 0.26, then the summary's lines. */
 void draw (juce::Graphics& g, const Summary& summary, juce::Rectangle<int> area, juce::Colour colour);
-} // namespace PresetThumbnail
+} // namespace ombrel::editor::browsers::PresetThumbnail

@@ -1,6 +1,8 @@
-#include "PresetSearchEditor.h"
+#include "SearchField.h"
 
-bool PresetSearchEditor::isSelectAllKey (const juce::KeyPress& key) noexcept
+namespace ombrel::editor::browsers
+{
+bool SearchField::isSelectAllKey (const juce::KeyPress& key) noexcept
 {
     if (key.getTextCharacter() == 1)
         return true;
@@ -14,7 +16,7 @@ bool PresetSearchEditor::isSelectAllKey (const juce::KeyPress& key) noexcept
     return code == 'A' || code == 'a' || code == 1;
 }
 
-bool PresetSearchEditor::keyPressed (const juce::KeyPress& key)
+bool SearchField::keyPressed (const juce::KeyPress& key)
 {
     if (isSelectAllKey (key))
     {
@@ -24,3 +26,4 @@ bool PresetSearchEditor::keyPressed (const juce::KeyPress& key)
 
     return juce::TextEditor::keyPressed (key);
 }
+} // namespace ombrel::editor::browsers

@@ -2,11 +2,13 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace ombrel::editor::browsers
+{
 /** The search box of the browser windows: a text editor in which Ctrl+A selects
     the whole text however the key arrives (JUCE 7 delivers it as the text
     character 1 on some platforms). Every other key is the text editor's own.
 */
-class PresetSearchEditor : public juce::TextEditor
+class SearchField : public juce::TextEditor
 {
 public:
     using juce::TextEditor::TextEditor;
@@ -17,5 +19,6 @@ public:
     static bool isSelectAllKey (const juce::KeyPress& key) noexcept;
 
 private:
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetSearchEditor)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SearchField)
 };
+} // namespace ombrel::editor::browsers

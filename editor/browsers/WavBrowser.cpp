@@ -6,25 +6,27 @@
 #include "wav/WavImport.h"
 #include "wav/WaveLibrary.h"
 
+namespace ombrel::editor::browsers
+{
 namespace
 {
-struct ProcessLibrary : WavBrowser::Library
-{
-    explicit ProcessLibrary (WaveLibrary& l) : library (l) {}
+    struct ProcessLibrary : WavBrowser::Library
+    {
+        explicit ProcessLibrary (WaveLibrary& l) : library (l) {}
 
-    std::shared_ptr<const WaveScan> getCurrentScan() const override { return library.getCurrentScan(); }
-    bool isBusy() const override { return library.isBusy(); }
-    void requestRescan() override { library.requestRescan(); }
-    bool addUserFolder (const juce::File& folder) override { return library.addUserFolder (folder); }
-    juce::File getLibraryFolder() const override { return library.getFoldersFile().getParentDirectory(); }
+        std::shared_ptr<const WaveScan> getCurrentScan() const override { return library.getCurrentScan(); }
+        bool isBusy() const override { return library.isBusy(); }
+        void requestRescan() override { library.requestRescan(); }
+        bool addUserFolder (const juce::File& folder) override { return library.addUserFolder (folder); }
+        juce::File getLibraryFolder() const override { return library.getFoldersFile().getParentDirectory(); }
 
-    WaveLibrary& library;
-};
+        WaveLibrary& library;
+    };
 
-juce::File documentsFolder()
-{
-    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
-}
+    juce::File documentsFolder()
+    {
+        return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+    }
 } // namespace
 
 std::unique_ptr<WavBrowser::Library> WavBrowser::viewOf (WaveLibrary& library)
@@ -81,7 +83,7 @@ setSize (740, 500);
 // Filled before the window first shows.
 timerCallback();
 startTimerHz (5);
-}
+} // namespace ombrel::editor::browsers
 
 WavBrowser::~WavBrowser()
 {
@@ -147,7 +149,7 @@ void WavBrowser::importIntoSource (int source, const juce::File& file)
 
     if (error.isNotEmpty())
     {
-        ombrel::desktopServices().showWarning (this, "WAV import", error);
+        window::desktopServices().showWarning (this, "WAV import", error);
         return;
     }
 
@@ -166,13 +168,13 @@ const WaveEntry* WavBrowser::entryForRow (int row) const
 //==============================================================================
 void WavBrowser::addFolder()
 {
-    ombrel::ChooserRequest request;
+    window::ChooserRequest request;
     request.title = "Add a folder of WAV files";
     request.startFile = documentsFolder();
     request.patterns = "*";
     request.flags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectDirectories;
 
-    ombrel::desktopServices().chooseFile (chooser, *this, request,
+    window::desktopServices().chooseFile (chooser, *this, request,
                                           [this] (const juce::File& folder)
                                           {
                                               if (folder == juce::File())
@@ -180,7 +182,7 @@ void WavBrowser::addFolder()
 
                                               // It shows up after the rescan that adding it starts.
                                               if (! library->addUserFolder (folder))
-                                                  ombrel::desktopServices().showWarning (this, "WAV library",
+                                                  window::desktopServices().showWarning (this, "WAV library",
                                                                                          "The folder could not be saved.");
                                           });
 }
@@ -190,18 +192,18 @@ void WavBrowser::openLibraryFolder()
     const auto folder = library->getLibraryFolder();
 
     if (folder.createDirectory().wasOk() && folder.isDirectory())
-        ombrel::desktopServices().revealFolder (folder);
+        window::desktopServices().revealFolder (folder);
 }
 
 void WavBrowser::chooseFileToImport (int source)
 {
-    ombrel::ChooserRequest request;
+    window::ChooserRequest request;
     request.title = "Import WAV";
     request.startFile = documentsFolder();
     request.patterns = ombrel::sampleFilePatterns;
     request.flags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
 
-    ombrel::desktopServices().chooseFile (chooser, *this, request,
+    window::desktopServices().chooseFile (chooser, *this, request,
                                           [this, source] (const juce::File& file)
                                           {
                                               if (file != juce::File())
@@ -293,3 +295,4 @@ void WavBrowser::lookAndFeelChanged()
     fileList.repaint();
     repaint();
 }
+} // namespace ombrel::editor::browsers

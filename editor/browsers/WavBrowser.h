@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DesktopServices.h"
-#include "PresetSearchEditor.h"
+#include "SearchField.h"
+#include "editor/window/DesktopServices.h"
 #include "wav/WaveEntry.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -13,6 +13,8 @@
 
 class WaveLibrary;
 
+namespace ombrel::editor::browsers
+{
 /** The WAV library browser: a searchable list of every WAV file the library has
     found, filtered by folder, with buttons that load the selected file into a
     source, import any WAV file, add a folder, rescan and show the library folder.
@@ -83,7 +85,7 @@ public:
     const juce::String& getMessage() const noexcept { return message; }
     const std::shared_ptr<const WaveScan>& getScan() const noexcept { return scan; }
 
-    PresetSearchEditor& getSearchField() noexcept { return searchField; }
+    SearchField& getSearchField() noexcept { return searchField; }
     juce::ComboBox& getFolderFilter() noexcept { return folderFilter; }
     juce::Label& getStatusLine() noexcept { return statusLine; }
     juce::ListBox& getFileList() noexcept { return fileList; }
@@ -107,14 +109,15 @@ private:
     std::shared_ptr<const WaveScan> scan;
     std::vector<size_t> visibleRows;
 
-    PresetSearchEditor searchField;
+    SearchField searchField;
     juce::ComboBox folderFilter;
     juce::Label statusLine;
     juce::String message;
     juce::TextButton addFolderButton{ "Add folder" }, openLibraryButton{ "Open Library" }, rescanButton{ "Rescan" };
     std::array<juce::TextButton, numSources> importButtons, loadButtons;
     juce::ListBox fileList{ "WAV files", this };
-    ombrel::ChooserSlot chooser;
+    window::ChooserSlot chooser;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WavBrowser)
 };
+} // namespace ombrel::editor::browsers

@@ -3,6 +3,8 @@
 #include "plugin/Processor.h"
 #include "plugin/WavLoading.h"
 
+namespace ombrel::editor::browsers
+{
 WavLibraryWindow::WavLibraryWindow (Processor& processor, studio::Theme& themeToUse) :
     WavLibraryWindow (
         WavBrowser::viewOf (*processor.waveLibrary),
@@ -18,3 +20,4 @@ WavLibraryWindow::WavLibraryWindow (std::unique_ptr<WavBrowser::Library> library
     browser = content.get();
     setBrowser (std::move (content), browser->getSearchField());
 }
+} // namespace ombrel::editor::browsers

@@ -5,6 +5,8 @@
 
 class Processor;
 
+namespace ombrel::editor::browsers
+{
 /** The "Ombrel Vuru WAV Library" window around a WavBrowser (see BrowserWindow):
     search text, folder filter, selection and message stay while it is hidden.
 */
@@ -24,3 +26,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WavLibraryWindow)
 };
+} // namespace ombrel::editor::browsers

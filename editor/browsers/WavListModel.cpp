@@ -2,7 +2,7 @@
 
 #include "presets/ParameterCatalogue.h"
 
-namespace WavListModel
+namespace ombrel::editor::browsers::WavListModel
 {
 std::vector<size_t> filterEntries (const WaveScan& scan, const juce::String& folderLabel, const juce::String& searchText)
 {
@@ -59,4 +59,4 @@ juce::String detailLine (const WaveEntry& entry)
 {
     return entry.label + " / " + entry.folder;
 }
-} // namespace WavListModel
+} // namespace ombrel::editor::browsers::WavListModel

@@ -8,7 +8,7 @@
     entries a folder filter and a search text keep, which filter item survives a
     new scan, and what the status line says. Pure: any thread.
 */
-namespace WavListModel
+namespace ombrel::editor::browsers::WavListModel
 {
 /** Item ID of "All folders" in the folder filter; the scan's labels follow from 2. */
 constexpr int allFoldersId = 1;
@@ -36,4 +36,4 @@ juce::String loadedMessage (int source, const juce::File& file);
 
 /** The text of a row's second line: label, a slash, the entry's folder. */
 juce::String detailLine (const WaveEntry& entry);
-} // namespace WavListModel
+} // namespace ombrel::editor::browsers::WavListModel

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace ombrel::editor::displays
+{
 DisplayRenderer::DisplayRenderer() :
     input ((size_t) PlotMaths::spectrumSize), magnitudes ((size_t) PlotMaths::spectrumSize / 2 + 1)
 {
@@ -40,3 +42,4 @@ std::shared_ptr<const DisplayFrame> DisplayRenderer::render (const Processor& pr
     compute (buffer.getReadPointer (0), buffer.getNumSamples(), request, *frame);
     return frame;
 }
+} // namespace ombrel::editor::displays

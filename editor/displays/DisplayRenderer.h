@@ -8,6 +8,8 @@
 
 class Processor;
 
+namespace ombrel::editor::displays
+{
 /** What one computation of the kick's displays depends on besides the render. */
 struct DisplayRequest
 {
@@ -51,3 +53,4 @@ private:
     RealFft fft{ PlotMaths::spectrumOrder };
     std::vector<float> input, magnitudes;
 };
+} // namespace ombrel::editor::displays

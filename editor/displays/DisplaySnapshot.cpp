@@ -4,18 +4,20 @@
 
 #include <cstring>
 
+namespace ombrel::editor::displays
+{
 namespace
 {
-bool sameBits (float a, float b) noexcept
-{
-    return std::memcmp (&a, &b, sizeof (float)) == 0;
-}
+    bool sameBits (float a, float b) noexcept
+    {
+        return std::memcmp (&a, &b, sizeof (float)) == 0;
+    }
 
-template <size_t n>
-bool sameBits (const std::array<float, n>& a, const std::array<float, n>& b) noexcept
-{
-    return std::memcmp (a.data(), b.data(), n * sizeof (float)) == 0;
-}
+    template <size_t n>
+    bool sameBits (const std::array<float, n>& a, const std::array<float, n>& b) noexcept
+    {
+        return std::memcmp (a.data(), b.data(), n * sizeof (float)) == 0;
+    }
 } // namespace
 
 DisplaySnapshot DisplaySnapshot::read (const Processor& processor)
@@ -50,3 +52,4 @@ bool DisplaySnapshot::sameAs (const DisplaySnapshot& other) const noexcept
     return sameBits (globals, other.globals) && layout == other.layout && displayedNote == other.displayedNote
            && includeMask == other.includeMask && sameBits (returnBlend, other.returnBlend) && samples == other.samples;
 }
+} // namespace ombrel::editor::displays

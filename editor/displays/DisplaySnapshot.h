@@ -7,6 +7,8 @@
 
 class Processor;
 
+namespace ombrel::editor::displays
+{
 /** Everything the kick's displays are drawn from, read from the processor in one
     go: each source's 105 values (Duration replaced by the WAV duration while a
     WAV plays), the ten globals, the morph layout, the displayed note, the
@@ -34,3 +36,4 @@ struct DisplaySnapshot
     */
     bool sameAs (const DisplaySnapshot& other) const noexcept;
 };
+} // namespace ombrel::editor::displays

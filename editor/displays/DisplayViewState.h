@@ -1,5 +1,7 @@
 #pragma once
 
+namespace ombrel::editor::displays
+{
 /** The editor's own view choices the displays depend on (none of them parameters):
     the page, the edited and auditioned sources, and the display boxes.
 */
@@ -15,3 +17,4 @@ struct DisplayViewState
     int driveLayer = 0;         // 0 … 2
     bool envelopeShown = false; // the Envelope toggle
 };
+} // namespace ombrel::editor::displays

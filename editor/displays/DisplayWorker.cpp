@@ -2,6 +2,8 @@
 
 #include "plugin/Processor.h"
 
+namespace ombrel::editor::displays
+{
 DisplayWorker::DisplayWorker (const Processor& p, std::function<void()> f) :
     juce::Thread ("Ombrel Vuru display render"), processor (p), onFinished (std::move (f))
 {
@@ -76,3 +78,4 @@ void DisplayWorker::run()
             onFinished();
     }
 }
+} // namespace ombrel::editor::displays

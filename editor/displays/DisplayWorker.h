@@ -10,6 +10,8 @@
 
 class Processor;
 
+namespace ombrel::editor::displays
+{
 /** Renders the kick's displays on a thread of their own, so that a timer tick
     never waits for a render: the tick posts a request (a newer one replaces a
     request not yet started) and later takes the finished frame. Frames are
@@ -50,3 +52,4 @@ private:
     std::shared_ptr<const DisplayFrame> finished;
     juce::WaitableEvent wake, idle{ true };
 };
+} // namespace ombrel::editor::displays

@@ -2,6 +2,8 @@
 
 #include "plugin/Processor.h"
 
+namespace ombrel::editor::displays
+{
 EditorDisplays::EditorDisplays (Processor& p, const studio::Theme& t, std::function<DisplayViewState()> v) :
     processor (p), theme (t), viewState (std::move (v))
 {
@@ -100,3 +102,4 @@ void EditorDisplays::showFinishedFrame()
     waveformView.repaint();
     spectrumView.repaint();
 }
+} // namespace ombrel::editor::displays

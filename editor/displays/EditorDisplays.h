@@ -14,6 +14,8 @@
 
 class Processor;
 
+namespace ombrel::editor::displays
+{
 /** The editor's live displays: the waveform and spectrum of an offline render,
     the output analyser, the morph field (or texture pad) and the sweep timeline.
     The editor's timer calls tick(): it drains the analyser, reads a snapshot of
@@ -87,3 +89,4 @@ private:
     LiveAnalyser analyser;
     DisplayWorker worker{ processor, [this] { triggerAsyncUpdate(); } }; // last: stopped first
 };
+} // namespace ombrel::editor::displays

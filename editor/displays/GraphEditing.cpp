@@ -1,9 +1,11 @@
 #include "GraphEditing.h"
 
 #include "EditorDisplays.h"
-#include "PageModel.h"
+#include "editor/PageModel.h"
 #include "plugin/Processor.h"
 
+namespace ombrel::editor::displays
+{
 /** One mouse event's reading of the edit source, and where its edits go. */
 struct GraphEditing::Context
 {
@@ -44,7 +46,6 @@ GraphEditing::Context GraphEditing::context() const
 //==============================================================================
 void GraphEditing::press (const juce::MouseEvent& e)
 {
-    using namespace ombrel;
     const auto c = context();
     const auto p = e.position;
     const int page = c.view.page;
@@ -56,8 +57,7 @@ void GraphEditing::press (const juce::MouseEvent& e)
 
     // With Shift the graph pages fall through to their direct drag; on "Body" so
     // does a press in the margin around the plot.
-    if (GraphMaths::pointGraphActive (page, c.view.envelopeShown) && ! e.mods.isShiftDown()
-        && (page != EditorLayout::bodyPage || inPlot))
+    if (GraphMaths::pointGraphActive (page, c.view.envelopeShown) && ! e.mods.isShiftDown() && (page != bodyPage || inPlot))
     {
         pressGraph (c, e, p);
         return;
@@ -65,14 +65,13 @@ void GraphEditing::press (const juce::MouseEvent& e)
 
     const float mouseTime = c.geometry.mouseTimeMs (p.x);
 
-    if (page == EditorLayout::bodyPage
-        && std::abs (mouseTime - (c.values[sp::duration] - c.values[sp::tailFade])) < c.geometry.viewMs * 0.035f)
+    if (page == bodyPage && std::abs (mouseTime - (c.values[sp::duration] - c.values[sp::tailFade])) < c.geometry.viewMs * 0.035f)
     {
         dragMode = DragMode::tailFade;
         return;
     }
 
-    if (page == EditorLayout::clickPage)
+    if (page == clickPage)
     {
         const float d = mouseTime - c.values[sp::clickStart];
 
@@ -157,7 +156,6 @@ void GraphEditing::doubleClick (const juce::MouseEvent& e)
 //==============================================================================
 void GraphEditing::apply (const juce::MouseEvent& e)
 {
-    using namespace ombrel;
     const auto c = context();
     const auto p = e.position;
     const float mouseTime = c.geometry.mouseTimeMs (p.x);
@@ -185,19 +183,18 @@ void GraphEditing::apply (const juce::MouseEvent& e)
 
 void GraphEditing::applyDirect (const Context& c, juce::Point<float> p)
 {
-    using namespace ombrel;
     const float u = c.geometry.horizontalFraction (p.x);
     const float v = c.geometry.verticalFraction (p.y);
     const float mouseTime = c.geometry.mouseTimeMs (p.x);
 
     switch (c.view.page)
     {
-        case EditorLayout::pitchPage:
+        case pitchPage:
             c.set (sp::pitchFall, 1.0f + 149.0f * u);
             c.set (sp::startPitch, 40.0f + 1760.0f * v);
             break;
 
-        case EditorLayout::bodyPage:
+        case bodyPage:
             if (c.playsWav)
             {
                 c.set (sp::wavDuration, std::max (0.02f, mouseTime));
@@ -209,9 +206,9 @@ void GraphEditing::applyDirect (const Context& c, juce::Point<float> p)
             }
             break;
 
-        case EditorLayout::gritPage: c.set (sp::gritDuration, mouseTime); break;
+        case gritPage: c.set (sp::gritDuration, mouseTime); break;
 
-        case EditorLayout::drivePage:
+        case drivePage:
         {
             static constexpr int amounts[] = { sp::drive, sp::drive2, sp::drive3 };
             static constexpr int decays[] = { sp::driveDecay, sp::driveDecay2, sp::driveDecay3 };
@@ -221,8 +218,8 @@ void GraphEditing::applyDirect (const Context& c, juce::Point<float> p)
             break;
         }
 
-        case EditorLayout::clipPage: c.set (sp::clipCeiling, juce::jlimit (0.1f, 2.0f, std::abs (2.0f * v - 1.0f) * 2.0f)); break;
-        case EditorLayout::gainPage: applyGainBand (c, c.view.gainBand, p); break;
+        case clipPage: c.set (sp::clipCeiling, juce::jlimit (0.1f, 2.0f, std::abs (2.0f * v - 1.0f) * 2.0f)); break;
+        case gainPage: applyGainBand (c, c.view.gainBand, p); break;
         default: break; // "Click", "Filter" and "EQ" have no direct drag here
     }
 }
@@ -275,3 +272,4 @@ void GraphEditing::applyGraphPoint (const Context& c, juce::Point<float> p)
     c.set (GraphMaths::slotTimeIndex (page, slot), time);
     panel.repaint();
 }
+} // namespace ombrel::editor::displays

@@ -6,6 +6,8 @@
 
 #include <functional>
 
+namespace ombrel::editor::displays
+{
 class EditorDisplays;
 
 /** What a press in the waveform panel edits, and the edit each mouse move makes:
@@ -71,3 +73,4 @@ private:
     int selectedGraphPoint = -1, selectedEnvelopePoint = -1;
     bool startedByDoubleClick = false;
 };
+} // namespace ombrel::editor::displays

@@ -1,13 +1,13 @@
 #include "GraphMaths.h"
 
-#include "EditorLayout.h"
 #include "PlotMaths.h"
+#include "editor/PageModel.h"
 #include "engine/PointList.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace GraphMaths
+namespace ombrel::editor::displays::GraphMaths
 {
 namespace
 {
@@ -53,7 +53,7 @@ float Geometry::timeToX (float timeMs) const noexcept
 //==============================================================================
 bool hasPointGraph (int page) noexcept
 {
-    return page == EditorLayout::pitchPage || page == EditorLayout::bodyPage;
+    return page == pitchPage || page == bodyPage;
 }
 
 bool pointGraphActive (int page, bool envelopeShown) noexcept
@@ -63,12 +63,12 @@ bool pointGraphActive (int page, bool envelopeShown) noexcept
 
 int slotTimeIndex (int page, int slot) noexcept
 {
-    return (page == EditorLayout::pitchPage ? ombrel::sp::pitchPointTime1 : ombrel::sp::bodyPointTime1) + slot;
+    return (page == pitchPage ? ombrel::sp::pitchPointTime1 : ombrel::sp::bodyPointTime1) + slot;
 }
 
 int slotValueIndex (int page, int slot) noexcept
 {
-    return (page == EditorLayout::pitchPage ? ombrel::sp::pitchPointOffset1 : ombrel::sp::bodyPointGain1) + slot;
+    return (page == pitchPage ? ombrel::sp::pitchPointOffset1 : ombrel::sp::bodyPointGain1) + slot;
 }
 
 bool slotInUse (const ombrel::SourceSettings& values, int page, int slot) noexcept
@@ -107,7 +107,6 @@ PitchAxis pitchAxis (bool playsWav) noexcept
 
 float basePitchSemitones (const ombrel::SourceSettings& values, bool playsWav, int displayedNote, float timeMs) noexcept
 {
-    using namespace ombrel;
     const float fundamental = values[sp::fundamental], start = values[sp::startPitch], fall = values[sp::pitchFall];
     const float length = duration (values);
     const float fraction = length > 0.0f ? std::min (timeMs / length, 1.0f) : 0.0f;
@@ -134,7 +133,7 @@ float graphHeightFraction (int page, const ombrel::SourceSettings& values, bool 
 {
     float f;
 
-    if (page == EditorLayout::pitchPage)
+    if (page == pitchPage)
     {
         const auto axis = pitchAxis (playsWav);
         f = (basePitchSemitones (values, playsWav, displayedNote, timeMs) + value - axis.lo) / (axis.hi - axis.lo);
@@ -214,7 +213,7 @@ float pointDragValue (const Geometry& geometry, int page, const ombrel::SourceSe
     const float g = geometry.graphHeight();
     const float b = g > 0.0f ? std::clamp ((geometry.graphTop() + g - y) / g, 0.0f, 1.0f) : 0.0f;
 
-    if (page != EditorLayout::pitchPage)
+    if (page != pitchPage)
         return 2.0f * b - 1.0f;
 
     const auto axis = pitchAxis (playsWav);
@@ -355,26 +354,23 @@ std::array<juce::Point<float>, fadeCurvePoints> fadeCurve (const Geometry& geome
 //==============================================================================
 std::vector<Marker> markers (int page, const ombrel::SourceSettings& values, int selectedBand)
 {
-    using namespace ombrel;
     std::vector<Marker> list;
 
     switch (page)
     {
-        case EditorLayout::bodyPage:
-            list.push_back ({ std::max (0.0f, duration (values) - values[sp::tailFade]), "Fade", false });
-            break;
+        case bodyPage: list.push_back ({ std::max (0.0f, duration (values) - values[sp::tailFade]), "Fade", false }); break;
 
-        case EditorLayout::clickPage:
+        case clickPage:
             list.push_back ({ values[sp::clickStart], "Start", true });
             list.push_back ({ values[sp::clickStart] + values[sp::clickCut], "Cut", false });
             break;
 
-        case EditorLayout::gritPage:
+        case gritPage:
             if (values[sp::gritDuration] > 0.0f)
                 list.push_back ({ values[sp::gritDuration], "Grit", false });
             break;
 
-        case EditorLayout::gainPage:
+        case gainPage:
             for (int band = 1; band <= 4; ++band)
                 if (values[(size_t) bandTimeIndex (band) + 1] != 0.0f)
                     list.push_back ({ values[(size_t) bandTimeIndex (band)], juce::String (band), band == selectedBand });
@@ -412,7 +408,7 @@ juce::String graphHint (int page, int slotsInUse)
     if (slotsInUse >= numGraphSlots)
         return "8/8 points   Right-click removes";
 
-    if (page == EditorLayout::bodyPage)
+    if (page == bodyPage)
         return "Body gain   Double-click adds   Drag to shape   Right-click removes";
 
     return "Double-click adds   Drag to shape   Right-click removes";
@@ -422,4 +418,4 @@ juce::Rectangle<int> hintArea (juce::Rectangle<int> plot) noexcept
 {
     return { plot.getX() + 5, plot.getY(), std::max (0, plot.getWidth() - 10), std::min (plot.getHeight(), 17) };
 }
-} // namespace GraphMaths
+} // namespace ombrel::editor::displays::GraphMaths

@@ -17,7 +17,7 @@
     values). Every result is finite for finite input; an empty plot, V = 0 or a
     duration of 0 is never divided by. Pure: any thread.
 */
-namespace GraphMaths
+namespace ombrel::editor::displays::GraphMaths
 {
 constexpr int numGraphSlots = 8;
 constexpr float graphHitRadius = 11.0f;    // px: a press this near a graph point takes it
@@ -190,4 +190,4 @@ std::array<int, 2> clipLineYs (juce::Rectangle<int> plot, float clipCeiling) noe
 /** The point graph's hint, and where it sits (right-aligned at the plot's top). */
 juce::String graphHint (int page, int slotsInUse);
 juce::Rectangle<int> hintArea (juce::Rectangle<int> plot) noexcept;
-} // namespace GraphMaths
+} // namespace ombrel::editor::displays::GraphMaths

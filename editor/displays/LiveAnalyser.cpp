@@ -2,6 +2,8 @@
 
 #include "plugin/CaptureBuffer.h"
 
+namespace ombrel::editor::displays
+{
 LiveAnalyser::LiveAnalyser()
 {
     for (int n = 0; n < PlotMaths::analyserSize; ++n)
@@ -33,3 +35,4 @@ bool LiveAnalyser::update (const float* newBlock, float sampleRate) noexcept
 
     return PlotMaths::fallTowards (levels, targets);
 }
+} // namespace ombrel::editor::displays

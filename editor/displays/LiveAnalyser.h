@@ -7,6 +7,8 @@
 
 struct CaptureBuffer;
 
+namespace ombrel::editor::displays
+{
 /** The 36-band bar analyser of the plug-in's output. Each tick it takes the
     capture buffer's finished block if there is one (Hann window, one 4096-point
     transform, the loudest bin of each band), lets the bars jump up to their
@@ -32,3 +34,4 @@ private:
     std::array<float, PlotMaths::analyserSize / 2 + 1> magnitudes{};
     PlotMaths::BandLevels levels{}, targets{};
 };
+} // namespace ombrel::editor::displays

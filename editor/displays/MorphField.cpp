@@ -1,23 +1,25 @@
 #include "MorphField.h"
 
 #include "EditorDisplays.h"
-#include "EditorLayout.h"
 #include "PlotMaths.h"
+#include "editor/PageModel.h"
 #include "engine/ClickLayer.h"
 #include "plugin/Processor.h"
 
 #include <cmath>
 
+namespace ombrel::editor::displays
+{
 namespace
 {
-constexpr float snapPixels = 4.0f;
-constexpr int letterStrip = 19;
-constexpr float wheelStep = 0.15f;
+    constexpr float snapPixels = 4.0f;
+    constexpr int letterStrip = 19;
+    constexpr float wheelStep = 0.15f;
 
-bool isPadPage (int page) noexcept
-{
-    return page == EditorLayout::clickPage || page == EditorLayout::gritPage;
-}
+    bool isPadPage (int page) noexcept
+    {
+        return page == clickPage || page == gritPage;
+    }
 } // namespace
 
 MorphField::MorphField (EditorDisplays& o) : owner (o)
@@ -81,12 +83,12 @@ void MorphField::paint (juce::Graphics& g)
     // The point
     float bx = 0.5f, by = 0.5f;
 
-    if (view.page == EditorLayout::clickPage)
+    if (view.page == clickPage)
     {
         bx = source[ombrel::sp::clickTextureX] * 0.5f + 0.5f;
         by = source[ombrel::sp::clickTextureY] * 0.5f + 0.5f;
     }
-    else if (view.page == EditorLayout::gritPage)
+    else if (view.page == gritPage)
     {
         bx = source[ombrel::sp::gritTextureX] * 0.5f + 0.5f;
         by = source[ombrel::sp::gritTextureY] * 0.5f + 0.5f;
@@ -101,7 +103,7 @@ void MorphField::paint (juce::Graphics& g)
     const float cx = (float) w * (std::isfinite (bx) ? bx : 0.5f);
     const float cy = (float) h - (float) h * (std::isfinite (by) ? by : 0.5f);
 
-    if (view.page == EditorLayout::clickPage)
+    if (view.page == clickPage)
     {
         g.setFont (11.0f);
 
@@ -123,7 +125,7 @@ void MorphField::paint (juce::Graphics& g)
         g.setColour (colours.accent);
         g.drawEllipse (cx - r, cy - r, 2.0f * r, 2.0f * r, 1.0f);
     }
-    else if (view.page == EditorLayout::gritPage)
+    else if (view.page == gritPage)
     {
         const int hh = std::max (0, h - 18);
         const juce::Rectangle<int> bottom (9, 9 + hh - std::min (hh, 19), std::max (0, w - 18), std::min (hh, 19));
@@ -152,7 +154,7 @@ void MorphField::mouseDown (const juce::MouseEvent& e)
     if (! isPadPage (view.page))
         model.stopSweep();
 
-    if (view.page == EditorLayout::clickPage && (e.mods.isShiftDown() || e.mods.isRightButtonDown()))
+    if (view.page == clickPage && (e.mods.isShiftDown() || e.mods.isRightButtonDown()))
     {
         drag = Drag::clickLevel; // nothing changes until the mouse moves
         return;
@@ -188,9 +190,9 @@ void MorphField::applyDrag (juce::Point<int> p)
     const auto f = fractions (p, getWidth(), getHeight());
     using ombrel::ParameterIds::source;
 
-    if (view.page == EditorLayout::clickPage || view.page == EditorLayout::gritPage)
+    if (view.page == clickPage || view.page == gritPage)
     {
-        const bool click = view.page == EditorLayout::clickPage;
+        const bool click = view.page == clickPage;
         model.setParameterValue (source (view.editSource, click ? ombrel::sp::clickTextureX : ombrel::sp::gritTextureX),
                                  2.0f * f.x - 1.0f);
         model.setParameterValue (source (view.editSource, click ? ombrel::sp::clickTextureY : ombrel::sp::gritTextureY),
@@ -210,7 +212,7 @@ void MorphField::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheel
 {
     const auto view = owner.getViewState();
 
-    if (view.page != EditorLayout::clickPage)
+    if (view.page != clickPage)
         return;
 
     auto& model = owner.getProcessor().model;
@@ -218,3 +220,4 @@ void MorphField::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheel
     model.beginNamedEdit ("Click level");
     model.setParameterValue (id, juce::jlimit (0.0f, 1.0f, model.getParameterValue (id) + wheel.deltaY * wheelStep));
 }
+} // namespace ombrel::editor::displays

@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace ombrel::editor::displays
+{
 class EditorDisplays;
 
 /** The small two-dimensional field of the left column: the morph position (and
@@ -51,3 +53,4 @@ private:
     EditorDisplays& owner;
     Drag drag = Drag::none;
 };
+} // namespace ombrel::editor::displays

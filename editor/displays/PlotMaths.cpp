@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace PlotMaths
+namespace ombrel::editor::displays::PlotMaths
 {
 namespace
 {
@@ -64,7 +64,6 @@ float zoomLimitMs (int zoomId) noexcept
 float shownLengthMs (const std::array<ombrel::SourceSettings, ombrel::numSources>& sources, const ombrel::GlobalSettings& globals,
                      int selection, int layout, int includeMask, float returnBlend) noexcept
 {
-    using namespace ombrel;
     float length = 0.0f;
 
     if (selection >= 1 && selection <= numSources)
@@ -262,4 +261,4 @@ juce::String frequencyLabel (int frequencyHz)
 {
     return frequencyHz < 1000 ? juce::String (frequencyHz) + " Hz" : juce::String (frequencyHz / 1000) + " kHz";
 }
-} // namespace PlotMaths
+} // namespace ombrel::editor::displays::PlotMaths

@@ -14,7 +14,7 @@
     non-finite magnitude sits on the floor, a non-finite analyser level is 0, and
     an empty rectangle is never divided by. Pure: any thread.
 */
-namespace PlotMaths
+namespace ombrel::editor::displays::PlotMaths
 {
 constexpr int numWaveformPoints = 576;
 constexpr int numSpectrumPoints = 360;
@@ -141,4 +141,4 @@ float frequencyFraction (float frequencyHz) noexcept;
 
 /** Grid and label text of the axes: "50 Hz", "1 kHz"; "25 ms". */
 juce::String frequencyLabel (int frequencyHz);
-} // namespace PlotMaths
+} // namespace ombrel::editor::displays::PlotMaths

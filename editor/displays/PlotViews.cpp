@@ -1,51 +1,53 @@
 #include "PlotViews.h"
 
 #include "EditorDisplays.h"
-#include "EditorLayout.h"
+#include "editor/PageModel.h"
 #include "plugin/Processor.h"
 
 #include <algorithm>
 
+namespace ombrel::editor::displays
+{
 namespace
 {
-juce::Font labelFont()
-{
-    return { juce::Font::getDefaultMonospacedFontName(), 10.0f, juce::Font::plain };
-}
+    juce::Font labelFont()
+    {
+        return { juce::Font::getDefaultMonospacedFontName(), 10.0f, juce::Font::plain };
+    }
 
-/** Five horizontal grid lines across the plot. */
-void drawRows (juce::Graphics& g, const studio::ThemeColours& colours, juce::Rectangle<int> plot)
-{
-    g.setColour (colours.mix (0.14f));
+    /** Five horizontal grid lines across the plot. */
+    void drawRows (juce::Graphics& g, const studio::ThemeColours& colours, juce::Rectangle<int> plot)
+    {
+        g.setColour (colours.mix (0.14f));
 
-    for (int k = 0; k <= 4; ++k)
-        g.drawHorizontalLine (plot.getY() + k * plot.getHeight() / 4, (float) plot.getX(), (float) plot.getRight());
-}
+        for (int k = 0; k <= 4; ++k)
+            g.drawHorizontalLine (plot.getY() + k * plot.getHeight() / 4, (float) plot.getX(), (float) plot.getRight());
+    }
 
-/** A vertical grid line at a fraction of the width with its label below the plot. */
-void drawColumn (juce::Graphics& g, const studio::ThemeColours& colours, juce::Rectangle<int> plot, float fraction,
-                 const juce::String& label)
-{
-    const int x = plot.getX() + juce::roundToInt ((float) plot.getWidth() * fraction);
-    g.setColour (colours.mix (0.14f));
-    g.drawVerticalLine (x, (float) plot.getY(), (float) plot.getBottom());
+    /** A vertical grid line at a fraction of the width with its label below the plot. */
+    void drawColumn (juce::Graphics& g, const studio::ThemeColours& colours, juce::Rectangle<int> plot, float fraction,
+                     const juce::String& label)
+    {
+        const int x = plot.getX() + juce::roundToInt ((float) plot.getWidth() * fraction);
+        g.setColour (colours.mix (0.14f));
+        g.drawVerticalLine (x, (float) plot.getY(), (float) plot.getBottom());
 
-    const int labelX = std::max (plot.getX(), std::min (x - 23, plot.getRight() - 46));
-    g.setColour (colours.mix (0.67f));
-    g.setFont (labelFont());
-    g.drawText (label, juce::Rectangle<int> (labelX, plot.getBottom() + 1, 46, 14), juce::Justification::centred, false);
-}
+        const int labelX = std::max (plot.getX(), std::min (x - 23, plot.getRight() - 46));
+        g.setColour (colours.mix (0.67f));
+        g.setFont (labelFont());
+        g.drawText (label, juce::Rectangle<int> (labelX, plot.getBottom() + 1, 46, 14), juce::Justification::centred, false);
+    }
 
-template <size_t n>
-juce::Path curvePath (juce::Rectangle<int> plot, const std::array<float, n>& points)
-{
-    std::array<juce::Point<float>, n> positions;
+    template <size_t n>
+    juce::Path curvePath (juce::Rectangle<int> plot, const std::array<float, n>& points)
+    {
+        std::array<juce::Point<float>, n> positions;
 
-    for (int i = 0; i < (int) n; ++i)
-        positions[(size_t) i] = PlotMaths::curvePoint (plot, i, (int) n, points[(size_t) i]);
+        for (int i = 0; i < (int) n; ++i)
+            positions[(size_t) i] = PlotMaths::curvePoint (plot, i, (int) n, points[(size_t) i]);
 
-    return PlotMaths::pathThrough (positions);
-}
+        return PlotMaths::pathThrough (positions);
+    }
 } // namespace
 
 //==============================================================================
@@ -168,7 +170,7 @@ void SpectrumView::applyDrag (juce::Point<int> position)
 {
     const auto view = owner.getViewState();
 
-    if (view.page != EditorLayout::filterPage && view.page != EditorLayout::eqPage)
+    if (view.page != filterPage && view.page != eqPage)
         return;
 
     const auto [u, v] = PlotMaths::fractionsIn (PlotMaths::plotArea (getLocalBounds()), position.toFloat());
@@ -176,7 +178,7 @@ void SpectrumView::applyDrag (juce::Point<int> position)
     auto& model = owner.getProcessor().model;
     using ombrel::ParameterIds::source;
 
-    if (view.page == EditorLayout::filterPage)
+    if (view.page == filterPage)
     {
         model.setParameterValue (source (view.editSource, ombrel::sp::lowPass), juce::jlimit (120.0f, 18000.0f, f));
     }
@@ -186,3 +188,4 @@ void SpectrumView::applyDrag (juce::Point<int> position)
         model.setParameterValue (source (view.editSource, ombrel::sp::eqGain), 36.0f * v - 18.0f);
     }
 }
+} // namespace ombrel::editor::displays

@@ -8,6 +8,8 @@
 
 #include <functional>
 
+namespace ombrel::editor::displays
+{
 class EditorDisplays;
 
 /** The waveform plot, drawn over the waveform panel (same bounds; the editor
@@ -55,3 +57,4 @@ public:
 private:
     EditorDisplays& owner;
 };
+} // namespace ombrel::editor::displays

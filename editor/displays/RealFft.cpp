@@ -5,6 +5,8 @@
 #include <cassert>
 #include <cmath>
 
+namespace ombrel::editor::displays
+{
 struct RealFft::Plan
 {
     kiss_fftr_cfg config = nullptr;
@@ -35,3 +37,4 @@ void RealFft::magnitudes (const float* input, float* output) noexcept
     for (size_t k = 0; k < plan->bins.size(); ++k)
         output[k] = std::sqrt (plan->bins[k].r * plan->bins[k].r + plan->bins[k].i * plan->bins[k].i);
 }
+} // namespace ombrel::editor::displays

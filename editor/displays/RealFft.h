@@ -4,6 +4,8 @@
 #include <memory>
 #include <vector>
 
+namespace ombrel::editor::displays
+{
 /** A forward transform of real samples that gives the magnitudes of the
     non-negative frequencies, without the framework's complex transform (which
     also allocates a scratch buffer on every call at large sizes). Wraps kissfft's
@@ -34,3 +36,4 @@ private:
     RealFft (const RealFft&) = delete;
     RealFft& operator= (const RealFft&) = delete;
 };
+} // namespace ombrel::editor::displays

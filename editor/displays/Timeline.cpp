@@ -5,11 +5,13 @@
 
 #include <cmath>
 
+namespace ombrel::editor::displays
+{
 namespace
 {
-constexpr float pickPixels = 12.0f;
-constexpr float minimumGap = 0.01f;
-constexpr int labelWidth = 87;
+    constexpr float pickPixels = 12.0f;
+    constexpr float minimumGap = 0.01f;
+    constexpr int labelWidth = 87;
 } // namespace
 
 Timeline::Timeline (EditorDisplays& o) : owner (o)
@@ -175,3 +177,4 @@ void Timeline::mouseUp (const juce::MouseEvent&)
     dragged = -1;
     repaint();
 }
+} // namespace ombrel::editor::displays

@@ -4,6 +4,8 @@
 
 #include <array>
 
+namespace ombrel::editor::displays
+{
 class EditorDisplays;
 
 /** The morph timeline along the bottom: the sweep's time axis with five ticks,
@@ -57,3 +59,4 @@ private:
     EditorDisplays& owner;
     int dragged = -1;
 };
+} // namespace ombrel::editor::displays

@@ -1,10 +1,9 @@
 #include "WaveformOverlay.h"
 
-#include "EditorLayout.h"
-#include "PageModel.h"
 #include "PlotMaths.h"
+#include "editor/PageModel.h"
 
-namespace WaveformOverlay
+namespace ombrel::editor::displays::WaveformOverlay
 {
 namespace
 {
@@ -68,7 +67,6 @@ namespace
 
     void drawMarkers (juce::Graphics& g, const studio::ThemeColours& colours, const Input& in)
     {
-        using namespace ombrel;
         const auto& geometry = in.geometry;
         const auto& plot = geometry.plot;
         juce::Graphics::ScopedSaveState clip (g);
@@ -87,14 +85,14 @@ namespace
             g.drawText (marker.label, GraphMaths::markerLabelArea (geometry, *x), juce::Justification::centredLeft, false);
         }
 
-        if (in.page == EditorLayout::bodyPage)
+        if (in.page == bodyPage)
         {
             g.setColour (colours.secondary);
             g.strokePath (
                 PlotMaths::pathThrough (GraphMaths::fadeCurve (geometry, in.values[sp::tailFade], in.values[sp::fadeCurve])),
                 juce::PathStrokeType (1.5f));
         }
-        else if (in.page == EditorLayout::clipPage)
+        else if (in.page == clipPage)
         {
             g.setColour (colours.secondary);
 
@@ -112,9 +110,9 @@ void draw (juce::Graphics& g, const studio::ThemeColours& colours, const Input& 
         drawEnvelope (g, colours, in, base);
     else if (GraphMaths::pointGraphActive (in.page, in.envelopeShown))
         drawPointGraph (g, colours, in);
-    else if (in.page == EditorLayout::gainPage)
+    else if (in.page == gainPage)
         drawBand (g, colours, in);
 
     drawMarkers (g, colours, in);
 }
-} // namespace WaveformOverlay
+} // namespace ombrel::editor::displays::WaveformOverlay

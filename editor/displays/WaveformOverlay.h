@@ -10,7 +10,7 @@
     hint, or the selected gain band's bell; then the page's markers, the tail
     fade and the clip lines.
 */
-namespace WaveformOverlay
+namespace ombrel::editor::displays::WaveformOverlay
 {
 /** Everything the overlay is drawn from: the edit source's values as the displays
     last read them, and the editor's view choices.
@@ -28,4 +28,4 @@ struct Input
 };
 
 void draw (juce::Graphics&, const studio::ThemeColours&, const Input&);
-} // namespace WaveformOverlay
+} // namespace ombrel::editor::displays::WaveformOverlay

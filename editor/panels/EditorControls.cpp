@@ -3,23 +3,24 @@
 #include "plugin/ParameterTable.h"
 #include "presets/FactoryPresets.h"
 
+namespace ombrel::editor::panels
+{
 namespace
 {
-constexpr int valueBoxWidth = 76;
-constexpr int valueBoxHeight = 23;
+    constexpr int valueBoxWidth = 76;
+    constexpr int valueBoxHeight = 23;
 
-void addItems (juce::ComboBox& box, const juce::String& prefix, int count, int selectedId)
-{
-    for (int i = 1; i <= count; ++i)
-        box.addItem (prefix + juce::String (i), i);
+    void addItems (juce::ComboBox& box, const juce::String& prefix, int count, int selectedId)
+    {
+        for (int i = 1; i <= count; ++i)
+            box.addItem (prefix + juce::String (i), i);
 
-    box.setSelectedId (selectedId, juce::dontSendNotification);
-}
+        box.setSelectedId (selectedId, juce::dontSendNotification);
+    }
 } // namespace
 
 EditorControls::EditorControls (KickModel& model)
 {
-    using namespace ombrel;
 
     themeButton.setButtonText ("Theme");
 
@@ -65,7 +66,7 @@ EditorControls::EditorControls (KickModel& model)
     dragWave.setButtonText ("Drag WAV");
 
     for (size_t k = 0; k < pageButtons.size(); ++k)
-        pageButtons[k].setButtonText (EditorLayout::pageNames()[k]);
+        pageButtons[k].setButtonText (pageNames()[k]);
 
     for (int s = 0; s < numSources; ++s)
         editSourceBox.addItem ("Edit source " + sourceLetter (s), s + 1);
@@ -161,3 +162,4 @@ std::vector<juce::Component*> EditorControls::inAddingOrder()
     add (loopToggle, pingPongToggle);
     return list;
 }
+} // namespace ombrel::editor::panels

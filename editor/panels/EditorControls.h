@@ -1,12 +1,14 @@
 #pragma once
 
-#include "ChoiceBox.h"
-#include "DragWaveButton.h"
-#include "EditorLayout.h"
-#include "LabelledSlider.h"
+#include "editor/PageModel.h"
+#include "editor/widgets/ChoiceBox.h"
+#include "editor/widgets/DragWaveButton.h"
+#include "editor/widgets/LabelledSlider.h"
 
 #include <array>
 
+namespace ombrel::editor::panels
+{
 /** Every control of the editor window, configured with its texts, items, tooltips
     and fixed parameter attachments. The page sliders and the mute toggle are bound
     by the editor's page model instead. Message thread.
@@ -18,7 +20,7 @@ struct EditorControls
     static constexpr int numSources = 4;
     static constexpr int numGlobals = 10;
     /** The global sliders shown (Morph, Low morph, Crossover, Output, Pitch jitter). */
-    static constexpr std::array<int, EditorLayout::numShownGlobalSliders> shownGlobalSliders{ 0, 1, 2, 8, 9 };
+    static constexpr std::array<int, 5> shownGlobalSliders{ 0, 1, 2, 8, 9 };
     /** The globals that are switches (Split morph … Velocity), shown as toggles. */
     static constexpr std::array<int, 5> globalSwitches{ 3, 4, 5, 6, 7 };
 
@@ -30,24 +32,24 @@ struct EditorControls
     std::vector<juce::Component*> inAddingOrder();
 
     juce::TextButton themeButton;
-    std::array<ChoiceBox, numSources> sourceBoxes; ///< a choice loads a preset: delivered at once
-    ChoiceBox morphLayoutBox;
+    std::array<widgets::ChoiceBox, numSources> sourceBoxes; ///< a choice loads a preset: delivered at once
+    widgets::ChoiceBox morphLayoutBox;
     juce::ComboBox editSourceBox, zoomBox, driveLayerBox, gainBandBox, spectrumRangeBox;
     juce::ToggleButton tiltToggle;
     std::array<juce::TextButton, 5> auditionButtons; // Mix, A … D
     juce::TextButton previewButton, saveWavButton, randomButton;
-    std::array<juce::TextButton, EditorLayout::numPages> pageButtons;
+    std::array<juce::TextButton, numPages> pageButtons;
     juce::TextButton saveSetupButton, loadSetupButton, undoButton, redoButton, browsePresetsButton, resetCurveButton,
         resetSourceButton, previewSoloButton, historyButton, presetClickButton, removeBandButton, wavLibraryButton;
     juce::ToggleButton envelopeToggle, muteLayerToggle;
     std::unique_ptr<ButtonAttachment> muteAttachment; ///< bound by the page model on "Click" and "Grit"
     juce::String muteAttachedId;
-    DragWaveButton dragWave;
+    widgets::DragWaveButton dragWave;
     std::array<juce::ToggleButton, 5> globalToggles;
     std::array<std::unique_ptr<ButtonAttachment>, 5> globalToggleAttachments;
-    std::array<LabelledSlider, numGlobals> globalSliders;
-    std::array<LabelledSlider, EditorLayout::numPageRows> pageSliders;
-    LabelledSlider sweepTimeSlider, sweepMaxSlider;
+    std::array<widgets::LabelledSlider, numGlobals> globalSliders;
+    std::array<widgets::LabelledSlider, numPageRows> pageSliders;
+    widgets::LabelledSlider sweepTimeSlider, sweepMaxSlider;
     juce::TextButton sweepButton;
     juce::ToggleButton loopToggle, pingPongToggle;
     std::unique_ptr<ButtonAttachment> loopAttachment, pingPongAttachment;
@@ -55,3 +57,4 @@ struct EditorControls
 
     JUCE_DECLARE_NON_COPYABLE (EditorControls)
 };
+} // namespace ombrel::editor::panels

@@ -1,5 +1,7 @@
 #include "ChoiceBox.h"
 
+namespace ombrel::editor::widgets
+{
 void ChoiceBox::showPopup()
 {
     auto* root = getRootMenu();
@@ -73,3 +75,4 @@ void ChoiceBox::step (int delta)
         }
     }
 }
+} // namespace ombrel::editor::widgets

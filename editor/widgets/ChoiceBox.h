@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace ombrel::editor::widgets
+{
 /** A combo box that hands the user's choice to its handler at once.
 
     The framework's box announces a choice from its popup or the arrow keys
@@ -29,3 +31,4 @@ public:
 private:
     void step (int delta);
 };
+} // namespace ombrel::editor::widgets

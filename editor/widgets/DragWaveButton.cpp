@@ -1,5 +1,7 @@
 #include "DragWaveButton.h"
 
+namespace ombrel::editor::widgets
+{
 void DragWaveButton::mouseDown (const juce::MouseEvent& e)
 {
     dragStarted = false;
@@ -16,3 +18,4 @@ void DragWaveButton::mouseDrag (const juce::MouseEvent& e)
     if (onDragOut != nullptr)
         onDragOut();
 }
+} // namespace ombrel::editor::widgets

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+namespace ombrel::editor::widgets
+{
 /** The "Drag WAV" button: a press followed by a drag of more than 7 pixels calls
     `onDragOut` once; further movement of the same press does nothing, so one
     gesture starts at most one export and one drag. Message thread.
@@ -25,3 +27,4 @@ public:
 private:
     bool dragStarted = false;
 };
+} // namespace ombrel::editor::widgets

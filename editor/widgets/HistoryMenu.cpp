@@ -1,6 +1,6 @@
 #include "HistoryMenu.h"
 
-namespace HistoryMenu
+namespace ombrel::editor::widgets::HistoryMenu
 {
 juce::String stepName (const juce::String& transactionName)
 {
@@ -50,4 +50,4 @@ int jump (juce::UndoManager& undoManager, int chosenItem, int numUndoSteps)
 
     return taken;
 }
-} // namespace HistoryMenu
+} // namespace ombrel::editor::widgets::HistoryMenu

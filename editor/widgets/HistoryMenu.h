@@ -10,7 +10,7 @@
     undo or redo calls as it takes. The menu keeps nothing between openings.
     Message thread.
 */
-namespace HistoryMenu
+namespace ombrel::editor::widgets::HistoryMenu
 {
 struct Item
 {
@@ -42,4 +42,4 @@ juce::PopupMenu build (const std::vector<Item>& items);
     fails. Returns the number of steps taken (negative for undo).
 */
 int jump (juce::UndoManager& undoManager, int chosenItem, int numUndoSteps);
-} // namespace HistoryMenu
+} // namespace ombrel::editor::widgets::HistoryMenu

@@ -2,6 +2,8 @@
 
 #include "plugin/KickModel.h"
 
+namespace ombrel::editor::widgets
+{
 /** A slider with its label, and the parameter attachment it holds while attached
     (declared last, so it lets go of the slider before the slider goes).
 */
@@ -41,3 +43,4 @@ struct LabelledSlider
         attachedId = {};
     }
 };
+} // namespace ombrel::editor::widgets

@@ -2,6 +2,8 @@
 
 #include "plugin/KickModel.h"
 
+namespace ombrel::editor::widgets
+{
 SweepStopper::SweepStopper (KickModel& m, std::vector<juce::Slider*> s) : model (m), sliders (std::move (s))
 {
     for (auto* slider : sliders)
@@ -18,3 +20,4 @@ void SweepStopper::sliderDragStarted (juce::Slider*)
 {
     model.stopSweep();
 }
+} // namespace ombrel::editor::widgets

@@ -6,6 +6,8 @@
 
 class KickModel;
 
+namespace ombrel::editor::widgets
+{
 /** Stops a running morph sweep when the user starts dragging one of the given
     sliders. It must be added after the sliders' parameter attachments: the newest
     listener hears the drag start first, so the sweep's last Morph steps are filed
@@ -27,3 +29,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (SweepStopper)
 };
+} // namespace ombrel::editor::widgets

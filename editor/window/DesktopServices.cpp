@@ -1,6 +1,6 @@
 #include "DesktopServices.h"
 
-namespace ombrel
+namespace ombrel::editor::window
 {
 namespace
 {
@@ -71,4 +71,4 @@ juce::String externalDragText (const juce::File& file, bool linux)
     return file.getFullPathName();
 }
 
-} // namespace ombrel
+} // namespace ombrel::editor::window

@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-namespace ombrel
+namespace ombrel::editor::window
 {
 /** What a file chooser is asked for. */
 struct ChooserRequest
@@ -78,4 +78,4 @@ private:
 */
 juce::String externalDragText (const juce::File& file, bool linux);
 
-} // namespace ombrel
+} // namespace ombrel::editor::window

@@ -1,18 +1,21 @@
 #include "Editor.h"
 
+#include "EditorLayout.h"
 #include "EditorPainting.h"
 #include "HostWindowMove.h"
-#include "PageModel.h"
-#include "PresetBrowserWindow.h"
-#include "SweepStopper.h"
 #include "VuruEditorData.h"
-#include "WavLibraryWindow.h"
+#include "editor/PageModel.h"
+#include "editor/browsers/PresetBrowserWindow.h"
+#include "editor/browsers/WavLibraryWindow.h"
+#include "editor/widgets/SweepStopper.h"
 #include "plugin/Processor.h"
 #include "presets/FactoryPresets.h"
 #include "theme/ThemeDialog.h"
 #include "theme/ThemeMenu.h"
 #include "theme/ThemeStore.h"
 
+namespace ombrel::editor::window
+{
 Editor::Editor (Processor& p) :
     juce::AudioProcessorEditor (p), processor (p),
     logo (juce::ImageCache::getFromMemory (VuruEditorData::VuruLogo_png, VuruEditorData::VuruLogo_pngSize)), controls (p.model)
@@ -23,7 +26,7 @@ Editor::Editor (Processor& p) :
     for (auto* control : controls.inAddingOrder())
         addAndMakeVisible (control);
 
-    displays = std::make_unique<EditorDisplays> (p, theme, [this] { return displayViewState(); });
+    displays = std::make_unique<displays::EditorDisplays> (p, theme, [this] { return displayViewState(); });
     displays->addTo (*this);
 
     connectViewActions();
@@ -75,9 +78,9 @@ void Editor::connectViewActions()
 
     c.previewSoloButton.onClick = [this]
     {
-        if (currentPage == EditorLayout::clickPage)
+        if (currentPage == clickPage)
             processor.postPreview (ombrel::previewClickSolo + editSource);
-        else if (currentPage == EditorLayout::gritPage)
+        else if (currentPage == gritPage)
             processor.postPreview (ombrel::previewGritSolo + editSource);
     };
 
@@ -101,7 +104,7 @@ void Editor::connectViewActions()
     // A double-click in the waveform that places a gain band shows it on its page.
     displays->waveformView.graph.onShowGainBand = [this] (int band)
     {
-        currentPage = EditorLayout::gainPage;
+        currentPage = gainPage;
         controls.gainBandBox.setSelectedId (band, juce::dontSendNotification);
         refreshPageControls();
     };
@@ -135,7 +138,7 @@ void Editor::refreshPageControls()
 
     const int driveLayer = juce::jlimit (0, 2, c.driveLayerBox.getSelectedId() - 1);
     const int gainBand = juce::jmax (1, c.gainBandBox.getSelectedId());
-    editSource = juce::jlimit (0, EditorControls::numSources - 1, c.editSourceBox.getSelectedId() - 1);
+    editSource = juce::jlimit (0, panels::EditorControls::numSources - 1, c.editSourceBox.getSelectedId() - 1);
     const bool playsWav = processor.loadSourceSample (editSource) != nullptr;
     const auto view = PageModel::compute (currentPage, driveLayer, gainBand, playsWav);
 
@@ -196,6 +199,8 @@ void Editor::refreshPageControls()
 }
 
 //==============================================================================
+static_assert (panels::EditorControls::shownGlobalSliders.size() == EditorLayout::numShownGlobalSliders);
+
 void Editor::resized()
 {
     const auto b = EditorLayout::compute (getWidth(), getHeight(), currentPage);
@@ -206,9 +211,9 @@ void Editor::resized()
 
     c.morphLayoutBox.setBounds (b.morphLayoutBox);
 
-    for (size_t k = 0; k < EditorControls::shownGlobalSliders.size(); ++k)
+    for (size_t k = 0; k < panels::EditorControls::shownGlobalSliders.size(); ++k)
     {
-        auto& row = c.globalSliders[(size_t) EditorControls::shownGlobalSliders[k]];
+        auto& row = c.globalSliders[(size_t) panels::EditorControls::shownGlobalSliders[k]];
         row.label.setBounds (b.globalRows[k].label);
         row.slider.setBounds (b.globalRows[k].slider);
     }
@@ -317,7 +322,7 @@ void Editor::timerCallback()
     displays->tick (std::exchange (needsRefresh, false));
 }
 
-DisplayViewState Editor::displayViewState() const
+displays::DisplayViewState Editor::displayViewState() const
 {
     const auto& c = controls;
     return { currentPage,
@@ -362,13 +367,13 @@ void Editor::syncIncludeToggles()
 {
     const int mask = processor.model.reader.includedMask();
 
-    for (int s = 0; s < EditorControls::numSources; ++s)
+    for (int s = 0; s < panels::EditorControls::numSources; ++s)
         controls.includeToggles[(size_t) s].setToggleState ((mask >> s) & 1, juce::dontSendNotification);
 }
 
 void Editor::syncSourceBoxes()
 {
-    for (int s = 0; s < EditorControls::numSources; ++s)
+    for (int s = 0; s < panels::EditorControls::numSources; ++s)
     {
         auto sample = processor.loadSourceSample (s);
         const auto preset = juce::jlimit (0, ombrel::numFactoryPresets - 1, processor.model.presetOfSource (s));
@@ -476,7 +481,7 @@ bool Editor::applyAndSaveTheme (const studio::ThemeColours& choice, bool storeTe
 void Editor::showWavLibrary()
 {
     if (wavLibraryWindow == nullptr)
-        wavLibraryWindow = std::make_unique<WavLibraryWindow> (processor, theme);
+        wavLibraryWindow = std::make_unique<browsers::WavLibraryWindow> (processor, theme);
 
     wavLibraryWindow->showCentredOn (*this);
 }
@@ -484,7 +489,7 @@ void Editor::showWavLibrary()
 void Editor::showPresetBrowser()
 {
     if (presetBrowserWindow == nullptr)
-        presetBrowserWindow = std::make_unique<PresetBrowserWindow> (processor, theme);
+        presetBrowserWindow = std::make_unique<browsers::PresetBrowserWindow> (processor, theme);
 
     presetBrowserWindow->showCentredOn (*this);
 }
@@ -494,3 +499,4 @@ void Editor::mouseDown (const juce::MouseEvent& event)
     if (HostWindowMove::startsWindowMove (event, { timelineArea, morphFieldArea, waveformArea, spectrumArea }))
         HostWindowMove::beginMovingHostWindow (*this);
 }
+} // namespace ombrel::editor::window

@@ -1,24 +1,34 @@
 #pragma once
 
 #include "DesktopServices.h"
-#include "EditorControls.h"
-#include "EditorDisplays.h"
-#include "HistoryMenu.h"
+#include "editor/displays/EditorDisplays.h"
+#include "editor/panels/EditorControls.h"
+#include "editor/widgets/HistoryMenu.h"
 #include "engine/WaveSample.h"
 #include "theme/Theme.h"
 
 #include <array>
 
 class Processor;
-class WavLibraryWindow;
-class PresetBrowserWindow;
-class SweepStopper;
 
 namespace studio
 {
 class ThemeDialog;
 }
 
+namespace ombrel::editor::browsers
+{
+class WavLibraryWindow;
+class PresetBrowserWindow;
+} // namespace ombrel::editor::browsers
+
+namespace ombrel::editor::widgets
+{
+class SweepStopper;
+}
+
+namespace ombrel::editor::window
+{
 /** The plug-in's window: every control of the instrument on one resizable
     component, drawn in the user's colour theme. The page tabs choose which
     per-source parameters the five page sliders edit, for the source chosen in the
@@ -83,11 +93,11 @@ public:
         the editor; it keeps its state while hidden and goes with the editor.
     */
     void showWavLibrary();
-    WavLibraryWindow* getWavLibraryWindow() const noexcept { return wavLibraryWindow.get(); }
+    browsers::WavLibraryWindow* getWavLibraryWindow() const noexcept { return wavLibraryWindow.get(); }
 
     /** Opens the "Ombrel Vuru Presets" window, the same way. */
     void showPresetBrowser();
-    PresetBrowserWindow* getPresetBrowserWindow() const noexcept { return presetBrowserWindow.get(); }
+    browsers::PresetBrowserWindow* getPresetBrowserWindow() const noexcept { return presetBrowserWindow.get(); }
 
     /** A left-button press on the background moves the host's window (Windows). */
     void mouseDown (const juce::MouseEvent&) override;
@@ -103,7 +113,7 @@ public:
     bool dragKickOut();
 
     /** The history menu's items as they stand now (pending values flushed first). */
-    std::vector<HistoryMenu::Item> currentHistoryItems();
+    std::vector<widgets::HistoryMenu::Item> currentHistoryItems();
 
     /** Opens the history menu on the "History" button. */
     void showHistoryMenu();
@@ -112,7 +122,7 @@ public:
     void historyItemChosen (int chosenItem, int numUndoSteps);
 
     //==============================================================================
-    EditorControls& getControls() noexcept { return controls; }
+    panels::EditorControls& getControls() noexcept { return controls; }
     studio::Theme& getTheme() noexcept { return theme; }
     int getCurrentPage() const noexcept { return currentPage; }
     int getEditSource() const noexcept { return editSource; }
@@ -122,7 +132,7 @@ public:
     studio::ThemeDialog* getThemeDialog() const noexcept;
 
     /** The waveform, spectrum, analyser, morph field and timeline. */
-    EditorDisplays& getDisplays() noexcept { return *displays; }
+    displays::EditorDisplays& getDisplays() noexcept { return *displays; }
 
     /** The panel areas, as laid out. */
     juce::Rectangle<int> getMorphFieldArea() const noexcept { return morphFieldArea; }
@@ -146,16 +156,16 @@ private:
     void syncSourceBoxes();
     void themeDialogFinished (int result);
     int morphLayout() const;
-    DisplayViewState displayViewState() const;
+    displays::DisplayViewState displayViewState() const;
     float parameterValue (const juce::String& id) const;
 
     Processor& processor;
     studio::Theme theme;
     juce::Image logo;
-    EditorControls controls;
+    panels::EditorControls controls;
 
     juce::Rectangle<int> timelineArea, morphFieldArea, waveformArea, spectrumArea;
-    std::array<ombrel::WaveSamplePtr, EditorControls::numSources> currentSamples;
+    std::array<ombrel::WaveSamplePtr, panels::EditorControls::numSources> currentSamples;
     int previewSelection = 0; // 0 = Mix, 1 … 4 = source A … D
     int currentPage = 0;
     int editSource = 0;
@@ -163,11 +173,12 @@ private:
     int displayedNote = 36;
 
     juce::Component::SafePointer<studio::ThemeDialog> themeDialog;
-    std::unique_ptr<WavLibraryWindow> wavLibraryWindow; // drawn with the theme: declared after it
-    std::unique_ptr<PresetBrowserWindow> presetBrowserWindow;
-    ombrel::ChooserSlot chooserSlot;
-    std::unique_ptr<SweepStopper> sweepStopper; // listens to controls: declared after them
-    std::unique_ptr<EditorDisplays> displays;
+    std::unique_ptr<browsers::WavLibraryWindow> wavLibraryWindow; // drawn with the theme: declared after it
+    std::unique_ptr<browsers::PresetBrowserWindow> presetBrowserWindow;
+    ChooserSlot chooserSlot;
+    std::unique_ptr<widgets::SweepStopper> sweepStopper; // listens to controls: declared after them
+    std::unique_ptr<displays::EditorDisplays> displays;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Editor)
 };
+} // namespace ombrel::editor::window

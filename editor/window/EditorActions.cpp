@@ -4,19 +4,20 @@
 
 #include "Editor.h"
 
-#include "PageModel.h"
-#include "SweepStopper.h"
+#include "editor/PageModel.h"
+#include "editor/widgets/SweepStopper.h"
 #include "plugin/Processor.h"
 #include "presets/FactoryPresets.h"
 
-using namespace ombrel;
+namespace ombrel::editor::window
+{
 
 void Editor::connectEditActions()
 {
     auto& c = controls;
     auto& model = processor.model;
 
-    for (int s = 0; s < EditorControls::numSources; ++s)
+    for (int s = 0; s < panels::EditorControls::numSources; ++s)
     {
         c.sourceBoxes[(size_t) s].onChange = [this, s]
         {
@@ -59,7 +60,7 @@ void Editor::connectEditActions()
     c.saveWavButton.onClick = [this] { openWavExportChooser(); };
     c.dragWave.onDragOut = [this] { dragKickOut(); };
 
-    for (int s = 0; s < EditorControls::numSources; ++s)
+    for (int s = 0; s < panels::EditorControls::numSources; ++s)
     {
         c.includeToggles[(size_t) s].onClick = [this, s]
         {
@@ -71,9 +72,9 @@ void Editor::connectEditActions()
     c.sweepButton.onClick = [this] { sweepButtonClicked(); };
     c.sweepTimeSlider.slider.onValueChange = [this] { sweepTimeChanged(); };
 
-    sweepStopper =
-        std::make_unique<SweepStopper> (model, std::vector<juce::Slider*>{ &c.globalSliders[(size_t) gp::morph].slider,
-                                                                           &c.globalSliders[(size_t) gp::lowMorph].slider });
+    sweepStopper = std::make_unique<widgets::SweepStopper> (
+        model, std::vector<juce::Slider*>{ &c.globalSliders[(size_t) gp::morph].slider,
+                                           &c.globalSliders[(size_t) gp::lowMorph].slider });
 }
 
 void Editor::undoOrRedo (bool undo)
@@ -93,13 +94,12 @@ void Editor::resetCurve()
     auto& model = processor.model;
     model.beginNamedEdit ("Reset envelope");
 
-    const bool pointGraph = (currentPage == EditorLayout::pitchPage || currentPage == EditorLayout::bodyPage)
-                            && ! controls.envelopeToggle.getToggleState();
+    const bool pointGraph = (currentPage == pitchPage || currentPage == bodyPage) && ! controls.envelopeToggle.getToggleState();
 
     if (pointGraph)
     {
         // A point time of −1 removes the point.
-        const int first = currentPage == EditorLayout::pitchPage ? sp::pitchPointTime1 : sp::bodyPointTime1;
+        const int first = currentPage == pitchPage ? sp::pitchPointTime1 : sp::bodyPointTime1;
 
         for (int i = first; i < first + 8; ++i)
             model.setParameterValue (ParameterIds::source (editSource, i), -1.0f);
@@ -131,7 +131,7 @@ void Editor::randomise()
 {
     auto& random = juce::Random::getSystemRandom();
 
-    for (int s = 0; s < EditorControls::numSources; ++s)
+    for (int s = 0; s < panels::EditorControls::numSources; ++s)
     {
         const int preset = random.nextInt (numFactoryPresets);
         controls.sourceBoxes[(size_t) s].setSelectedId (preset + 1, juce::dontSendNotification);
@@ -153,9 +153,9 @@ void Editor::sweepButtonClicked()
     {
         previewSelection = 0;
 
-        if (currentPage == EditorLayout::clickPage || currentPage == EditorLayout::gritPage)
+        if (currentPage == clickPage || currentPage == gritPage)
         {
-            currentPage = EditorLayout::pitchPage;
+            currentPage = pitchPage;
             refreshPageControls();
         }
 
@@ -172,11 +172,11 @@ void Editor::sweepTimeChanged()
 }
 
 //==============================================================================
-std::vector<HistoryMenu::Item> Editor::currentHistoryItems()
+std::vector<widgets::HistoryMenu::Item> Editor::currentHistoryItems()
 {
     processor.model.flushParameters();
     const auto& undoManager = processor.undoManager;
-    return HistoryMenu::items (undoManager.getUndoDescriptions(), undoManager.getRedoDescriptions());
+    return widgets::HistoryMenu::items (undoManager.getUndoDescriptions(), undoManager.getRedoDescriptions());
 }
 
 void Editor::showHistoryMenu()
@@ -184,7 +184,7 @@ void Editor::showHistoryMenu()
     const auto items = currentHistoryItems();
     const int numUndoSteps = processor.undoManager.getUndoDescriptions().size();
 
-    auto menu = HistoryMenu::build (items);
+    auto menu = widgets::HistoryMenu::build (items);
     menu.setLookAndFeel (&theme);
 
     juce::Component::SafePointer<Editor> safeThis (this);
@@ -199,5 +199,6 @@ void Editor::showHistoryMenu()
 void Editor::historyItemChosen (int chosenItem, int numUndoSteps)
 {
     // A jump through the history leaves a running sweep running.
-    HistoryMenu::jump (processor.undoManager, chosenItem, numUndoSteps);
+    widgets::HistoryMenu::jump (processor.undoManager, chosenItem, numUndoSteps);
 }
+} // namespace ombrel::editor::window

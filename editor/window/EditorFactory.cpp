@@ -2,7 +2,10 @@
 
 #include "Editor.h"
 
+namespace ombrel::editor::window
+{
 juce::AudioProcessorEditor* createVuruEditor (Processor& processor)
 {
     return new Editor (processor);
 }
+} // namespace ombrel::editor::window

@@ -4,5 +4,8 @@
 
 class Processor;
 
+namespace ombrel::editor::window
+{
 /** The plug-in's editor window for a processor. Message thread. */
 juce::AudioProcessorEditor* createVuruEditor (Processor& processor);
+} // namespace ombrel::editor::window

@@ -10,32 +10,34 @@
 #include "plugin/WavLoading.h"
 #include "wav/WavImport.h"
 
+namespace ombrel::editor::window
+{
 namespace
 {
-/** A file in the documents folder, or in the home folder when there is no documents
-    folder (fresh accounts, minimal desktops): a chooser started in a folder that does
-    not exist offers a place where nothing can be saved.
-*/
-juce::File inDocuments (const juce::String& fileName)
-{
-    const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
-    const auto folder = documents.isDirectory() ? documents : juce::File::getSpecialLocation (juce::File::userHomeDirectory);
-    return folder.getChildFile (fileName);
-}
+    /** A file in the documents folder, or in the home folder when there is no documents
+        folder (fresh accounts, minimal desktops): a chooser started in a folder that does
+        not exist offers a place where nothing can be saved.
+    */
+    juce::File inDocuments (const juce::String& fileName)
+    {
+        const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+        const auto folder = documents.isDirectory() ? documents : juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+        return folder.getChildFile (fileName);
+    }
 
-constexpr int saveFlags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
-                          | juce::FileBrowserComponent::warnAboutOverwriting;
-constexpr int openFlags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
+    constexpr int saveFlags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+                              | juce::FileBrowserComponent::warnAboutOverwriting;
+    constexpr int openFlags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
 } // namespace
 
 void Editor::openSetupChooser (bool save)
 {
-    const ombrel::ChooserRequest request{ save ? "Save setup" : "Load setup",
-                                          inDocuments (juce::String ("Ombrel Vuru.") + setupFileExtension),
-                                          juce::String ("*.") + setupFileExtension, save ? saveFlags : openFlags };
+    const ChooserRequest request{ save ? "Save setup" : "Load setup",
+                                  inDocuments (juce::String ("Ombrel Vuru.") + setupFileExtension),
+                                  juce::String ("*.") + setupFileExtension, save ? saveFlags : openFlags };
 
     juce::Component::SafePointer<Editor> safeThis (this);
-    ombrel::desktopServices().chooseFile (
+    desktopServices().chooseFile (
         chooserSlot, *this, request,
         [safeThis, save] (const juce::File& file)
         {
@@ -47,7 +49,7 @@ void Editor::openSetupChooser (bool save)
 
             if (! done)
             {
-                ombrel::desktopServices().showWarning (&editor, "Setup file", "The setup file could not be read or written.");
+                desktopServices().showWarning (&editor, "Setup file", "The setup file could not be read or written.");
                 return;
             }
 
@@ -61,20 +63,19 @@ void Editor::openSetupChooser (bool save)
 void Editor::openWavExportChooser()
 {
     const int selection = previewSelection;
-    const ombrel::ChooserRequest request{ "Save kick as WAV", inDocuments ("Ombrel Vuru.wav"), "*.wav", saveFlags };
+    const ChooserRequest request{ "Save kick as WAV", inDocuments ("Ombrel Vuru.wav"), "*.wav", saveFlags };
 
     juce::Component::SafePointer<Editor> safeThis (this);
-    ombrel::desktopServices().chooseFile (
-        chooserSlot, *this, request,
-        [safeThis, selection] (const juce::File& file)
-        {
-            if (safeThis == nullptr || file == juce::File())
-                return;
+    desktopServices().chooseFile (chooserSlot, *this, request,
+                                  [safeThis, selection] (const juce::File& file)
+                                  {
+                                      if (safeThis == nullptr || file == juce::File())
+                                          return;
 
-            if (! exportVuruWav (safeThis->processor, file.withFileExtension ("wav"), selection))
-                ombrel::desktopServices().showWarning (safeThis.getComponent(), "WAV export failed",
-                                                       "The destination could not be written.");
-        });
+                                      if (! exportVuruWav (safeThis->processor, file.withFileExtension ("wav"), selection))
+                                          desktopServices().showWarning (safeThis.getComponent(), "WAV export failed",
+                                                                         "The destination could not be written.");
+                                  });
 }
 
 bool Editor::dragKickOut()
@@ -86,7 +87,7 @@ bool Editor::dragKickOut()
     if (! exportVuruWav (processor, file, previewSelection))
         return false;
 
-    return ombrel::desktopServices().dragFileOut (controls.dragWave, file);
+    return desktopServices().dragFileOut (controls.dragWave, file);
 }
 
 //==============================================================================
@@ -97,7 +98,7 @@ bool Editor::isInterestedInFileDrag (const juce::StringArray& files)
 
 int Editor::sourceBoxAt (juce::Point<int> point) const
 {
-    for (int s = 0; s < EditorControls::numSources; ++s)
+    for (int s = 0; s < panels::EditorControls::numSources; ++s)
         if (controls.sourceBoxes[(size_t) s].getBounds().contains (point))
             return s;
 
@@ -114,5 +115,6 @@ void Editor::filesDropped (const juce::StringArray& files, int x, int y)
     const auto message = loadWavIntoSource (processor, target, juce::File (files[0]));
 
     if (message.isNotEmpty())
-        ombrel::desktopServices().showWarning (this, "WAV import", message);
+        desktopServices().showWarning (this, "WAV import", message);
 }
+} // namespace ombrel::editor::window

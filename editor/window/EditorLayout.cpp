@@ -1,14 +1,7 @@
 #include "EditorLayout.h"
 
-namespace EditorLayout
+namespace ombrel::editor::window::EditorLayout
 {
-const std::array<const char*, numPages>& pageNames()
-{
-    static const std::array<const char*, numPages> names{ "Pitch",  "Body", "Click", "Grit", "Drive",
-                                                          "Filter", "EQ",   "Clip",  "Gain" };
-    return names;
-}
-
 Bounds compute (int width, int height, int page)
 {
     using R = juce::Rectangle<int>;
@@ -107,4 +100,4 @@ Bounds compute (int width, int height, int page)
 
     return b;
 }
-} // namespace EditorLayout
+} // namespace ombrel::editor::window::EditorLayout

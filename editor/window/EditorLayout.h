@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/PageModel.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <array>
@@ -9,33 +11,14 @@
     bottom band grow with the width; the waveform takes 55 % of the extra height
     and the spectrum the rest. Pure: any thread.
 */
-namespace EditorLayout
+namespace ombrel::editor::window::EditorLayout
 {
 constexpr int defaultWidth = 920;
 constexpr int defaultHeight = 722;
 constexpr int maximumWidth = 1800;
 constexpr int maximumHeight = 1100;
 
-constexpr int numPages = 9;
-constexpr int numPageRows = 5;
 constexpr int numShownGlobalSliders = 5;
-
-/** The pages, in tab order. */
-enum Page
-{
-    pitchPage,
-    bodyPage,
-    clickPage,
-    gritPage,
-    drivePage,
-    filterPage,
-    eqPage,
-    clipPage,
-    gainPage
-};
-
-/** The tab texts, in page order. */
-const std::array<const char*, numPages>& pageNames();
 
 /** A label with its slider beside it. */
 struct SliderRow
@@ -77,4 +60,4 @@ struct Bounds
     moves the History button: into the top bar on "Drive" and "Gain").
 */
 Bounds compute (int width, int height, int page);
-} // namespace EditorLayout
+} // namespace ombrel::editor::window::EditorLayout

@@ -4,7 +4,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
-namespace EditorPainting
+namespace ombrel::editor::window::EditorPainting
 {
 const char* const titleText = "Ombrel Vuru - 0.4.16";
 
@@ -48,10 +48,10 @@ void drawHeader (juce::Graphics& g, const studio::ThemeColours& colours, int wid
 
 juce::String morphFieldTitle (int page, int morphLayout)
 {
-    if (page == EditorLayout::clickPage)
+    if (page == clickPage)
         return "CLICK FIELD";
 
-    if (page == EditorLayout::gritPage)
+    if (page == gritPage)
         return "GRIT FIELD";
 
     switch (morphLayout)
@@ -74,4 +74,4 @@ juce::String timelineTitle (float returnBlend)
 {
     return returnBlend >= 0.0f ? "MORPH TIMELINE  /  DIRECT RETURN" : "MORPH TIMELINE  /  DRAG B, C AND D";
 }
-} // namespace EditorPainting
+} // namespace ombrel::editor::window::EditorPainting

@@ -7,7 +7,7 @@
 /** The editor's static drawing: its header and the framed panels the displays
     are drawn into. Message thread (paint).
 */
-namespace EditorPainting
+namespace ombrel::editor::window::EditorPainting
 {
 /** The title drawn in the header. */
 extern const char* const titleText;
@@ -29,4 +29,4 @@ juce::String waveformTitle (bool keyTracking, int note);
 
 /** The timeline's title: the direct return while it runs (return blend ≥ 0). */
 juce::String timelineTitle (float returnBlend);
-} // namespace EditorPainting
+} // namespace ombrel::editor::window::EditorPainting

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-namespace HostWindowMove
+namespace ombrel::editor::window::HostWindowMove
 {
 int chooseWindowToMove (juce::Rectangle<int> editorBounds, const std::vector<AncestorWindow>& ancestors) noexcept
 {
@@ -42,4 +42,4 @@ bool beginMovingHostWindow (juce::Component&)
     return false;
 }
 #endif
-} // namespace HostWindowMove
+} // namespace ombrel::editor::window::HostWindowMove

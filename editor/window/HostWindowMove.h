@@ -8,7 +8,7 @@
 /** Dragging the editor's background moves the host's window around the plug-in,
     where the host gives it a window of its own (Windows).
 */
-namespace HostWindowMove
+namespace ombrel::editor::window::HostWindowMove
 {
 /** Most a window around the editor may be wider or taller than the editor and
     still count as the plug-in's own window.
@@ -46,4 +46,4 @@ bool startsWindowMove (const juce::MouseEvent& event, std::initializer_list<juce
     True when a window was handed to the system.
 */
 bool beginMovingHostWindow (juce::Component& editor);
-} // namespace HostWindowMove
+} // namespace ombrel::editor::window::HostWindowMove

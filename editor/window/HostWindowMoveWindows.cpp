@@ -13,7 +13,7 @@
 #endif
 #include <windows.h>
 
-namespace HostWindowMove
+namespace ombrel::editor::window::HostWindowMove
 {
 namespace
 {
@@ -78,6 +78,6 @@ bool beginMovingHostWindow (juce::Component& editor)
     SendMessageW (handles[(size_t) chosen], WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM (cursor.x, cursor.y));
     return true;
 }
-} // namespace HostWindowMove
+} // namespace ombrel::editor::window::HostWindowMove
 
 #endif

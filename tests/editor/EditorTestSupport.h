@@ -1,6 +1,7 @@
 #pragma once
 
-#include "editor/Editor.h"
+#include "editor/window/Editor.h"
+#include "editor/window/EditorLayout.h"
 #include "plugin/ParameterTable.h"
 #include "plugin/ProcessorTestSupport.h"
 #include "support/Artefacts.h"
@@ -152,12 +153,12 @@ inline void expectToggleAttached (Processor& p, juce::Button& toggle, const juce
 struct EditorFixture : public testing::Test
 {
     Processor processor;
-    std::unique_ptr<Editor> editor;
+    std::unique_ptr<ombrel::editor::window::Editor> editor;
 
     void SetUp() override
     {
         processor.prepareToPlay (48000.0, 512);
-        editor = std::make_unique<Editor> (processor);
+        editor = std::make_unique<ombrel::editor::window::Editor> (processor);
         processor.parameters.copyState();
         processor.undoManager.clearUndoHistory();
     }
@@ -168,6 +169,6 @@ struct EditorFixture : public testing::Test
         pumpMessages();
     }
 
-    EditorControls& controls() { return editor->getControls(); }
+    ombrel::editor::panels::EditorControls& controls() { return editor->getControls(); }
 };
 } // namespace vurutest

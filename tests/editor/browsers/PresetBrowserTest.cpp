@@ -2,16 +2,18 @@
 // after searches, sorts and favourites, the buttons, previews, loads, the
 // thumbnails (rendered once) and a picture of it.
 
-#include "editor/PresetBrowser.h"
-#include "EditorTestSupport.h"
+#include "editor/browsers/PresetBrowser.h"
 #include "PresetTestSupport.h"
-#include "editor/PresetBrowserWindow.h"
-#include "editor/PresetListModel.h"
+#include "editor/EditorTestSupport.h"
+#include "editor/browsers/PresetBrowserWindow.h"
+#include "editor/browsers/PresetListModel.h"
 #include "presets/FactoryPresets.h"
 #include "presets/ParameterCatalogue.h"
 #include "theme/Theme.h"
 
 #include <numeric>
+
+using namespace ombrel::editor::browsers;
 
 namespace
 {

@@ -1,11 +1,13 @@
 // The preset browser's list rules as plain functions: search, favourites, sort
 // keys, the row kept selected, and the texts of rows and buttons.
 
-#include "editor/PresetListModel.h"
+#include "editor/browsers/PresetListModel.h"
 #include "PresetTestSupport.h"
 #include "presets/FactoryPresets.h"
 
 #include <gtest/gtest.h>
+
+using namespace ombrel::editor::browsers;
 
 namespace
 {

@@ -1,12 +1,14 @@
 // The preset waveform summaries: min/max per column against a sample-by-sample
 // count, renders shorter than the columns, and the lines that draw them.
 
-#include "editor/PresetThumbnail.h"
+#include "editor/browsers/PresetThumbnail.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+
+using namespace ombrel::editor::browsers;
 
 namespace
 {

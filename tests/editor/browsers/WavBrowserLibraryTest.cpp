@@ -1,13 +1,15 @@
 // The WAV library browser over a real library scanning a made-up machine, loading
 // into a real processor.
 
-#include "EditorTestSupport.h"
 #include "WavBrowserTestSupport.h"
-#include "editor/WavLibraryWindow.h"
+#include "editor/EditorTestSupport.h"
+#include "editor/browsers/WavLibraryWindow.h"
 #include "plugin/WavLoading.h"
 #include "wav/WavFixtures.h"
 #include "wav/WaveLibrary.h"
 #include "wav/WaveTestMachine.h"
+
+using namespace ombrel::editor::browsers;
 
 namespace
 {
@@ -33,7 +35,7 @@ struct LibraryBrowserFixture : testing::Test
 {
     vuru::test::TestMachine machine;
     vurutest::RecordingDesktop desktop;
-    ombrel::ScopedDesktopServices useDesktop{ desktop };
+    ombrel::editor::window::ScopedDesktopServices useDesktop{ desktop };
     Processor processor;
     std::unique_ptr<WaveLibrary> library;
     std::unique_ptr<WavBrowser> browser;

@@ -1,9 +1,11 @@
 // The WAV library browser driven through its controls, over a library whose
 // scans and busy flag the test sets.
 
-#include "EditorTestSupport.h"
 #include "WavBrowserTestSupport.h"
+#include "editor/EditorTestSupport.h"
 #include "support/TemporaryFolder.h"
+
+using namespace ombrel::editor::browsers;
 
 namespace
 {
@@ -34,7 +36,7 @@ struct BrowserFixture : testing::Test
 {
     vurutest::ScriptedLibrary library;
     vurutest::RecordingDesktop desktop;
-    ombrel::ScopedDesktopServices useDesktop{ desktop };
+    ombrel::editor::window::ScopedDesktopServices useDesktop{ desktop };
     std::vector<Import> imports;
     juce::String importError; // what the next import answers
     std::unique_ptr<WavBrowser> browser;
@@ -442,7 +444,7 @@ struct KeyCase
     bool selectsAll;
 };
 
-TEST (PresetSearchEditor, CtrlAInEitherFormSelectsEverythingAndOtherKeysTypeAsUsual)
+TEST (SearchField, CtrlAInEitherFormSelectsEverythingAndOtherKeysTypeAsUsual)
 {
     const auto ctrl = juce::ModifierKeys::ctrlModifier;
     const KeyCase cases[] = {
@@ -459,11 +461,11 @@ TEST (PresetSearchEditor, CtrlAInEitherFormSelectsEverythingAndOtherKeysTypeAsUs
 
     for (const auto& c : cases)
     {
-        PresetSearchEditor editor;
+        SearchField editor;
         editor.setText ("deep kick", false);
         editor.setCaretPosition (4);
 
-        EXPECT_EQ (PresetSearchEditor::isSelectAllKey (c.key), c.selectsAll) << c.key.getTextDescription();
+        EXPECT_EQ (SearchField::isSelectAllKey (c.key), c.selectsAll) << c.key.getTextDescription();
         const bool used = editor.keyPressed (c.key);
 
         if (c.selectsAll)
@@ -479,7 +481,7 @@ TEST (PresetSearchEditor, CtrlAInEitherFormSelectsEverythingAndOtherKeysTypeAsUs
     }
 
     // A plain letter still types.
-    PresetSearchEditor editor;
+    SearchField editor;
     editor.keyPressed (juce::KeyPress ('k', {}, 'k'));
     EXPECT_EQ (editor.getText(), "k");
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "RecordingDesktop.h"
-#include "editor/DesktopServices.h"
-#include "editor/WavBrowser.h"
+#include "editor/RecordingDesktop.h"
+#include "editor/browsers/WavBrowser.h"
+#include "editor/window/DesktopServices.h"
 
 #include <map>
 
@@ -21,7 +21,7 @@ struct ScriptedLibrary
         juce::File libraryFolder;
     };
 
-    struct View : WavBrowser::Library
+    struct View : ombrel::editor::browsers::WavBrowser::Library
     {
         explicit View (std::shared_ptr<State> s) : state (std::move (s)) {}
 
@@ -41,7 +41,7 @@ struct ScriptedLibrary
 
     std::shared_ptr<State> state = std::make_shared<State>();
 
-    std::unique_ptr<WavBrowser::Library> view() const { return std::make_unique<View> (state); }
+    std::unique_ptr<ombrel::editor::browsers::WavBrowser::Library> view() const { return std::make_unique<View> (state); }
 
     /** Publishes a new scan of these entries (labels in first-seen order). */
     void publish (std::vector<WaveEntry> entries)

@@ -1,6 +1,8 @@
-#include "editor/WavListModel.h"
+#include "editor/browsers/WavListModel.h"
 
 #include <gtest/gtest.h>
+
+using namespace ombrel::editor::browsers;
 
 namespace
 {

@@ -1,4 +1,7 @@
-#include "EditorTestSupport.h"
+#include "editor/EditorTestSupport.h"
+
+using namespace ombrel::editor;
+using namespace ombrel::editor::displays;
 
 using vurutest::EditorFixture;
 using namespace ombrel;
@@ -184,7 +187,7 @@ TEST_F (DisplayMouse, ClickPadSetsTextureAndShiftDragSetsLevel)
 {
     auto& field = displays().morphField;
     vurutest::choose (controls().editSourceBox, 2); // edit source B
-    selectPage (EditorLayout::clickPage);
+    selectPage (clickPage);
 
     const auto x = ParameterIds::source (1, sp::clickTextureX), y = ParameterIds::source (1, sp::clickTextureY);
     const auto level = ParameterIds::source (1, sp::clickLevel);
@@ -222,7 +225,7 @@ TEST_F (DisplayMouse, ClickPadSetsTextureAndShiftDragSetsLevel)
 TEST_F (DisplayMouse, GritPadSetsItsTexture)
 {
     auto& field = displays().morphField;
-    selectPage (EditorLayout::gritPage);
+    selectPage (gritPage);
     const auto x = ParameterIds::source (0, sp::gritTextureX), y = ParameterIds::source (0, sp::gritTextureY);
 
     const auto before = vurutest::allParameterValues (processor);
@@ -242,11 +245,11 @@ TEST_F (DisplayMouse, WheelStepsTheClickLevelOnlyOnTheClickPage)
 
     auto before = vurutest::allParameterValues (processor);
     field.mouseWheelMove (mouseAt (field, { 50, 50 }, {}), wheel); // the morph page
-    selectPage (EditorLayout::gritPage);
+    selectPage (gritPage);
     field.mouseWheelMove (mouseAt (field, { 50, 50 }, {}), wheel);
     EXPECT_TRUE (vurutest::changedParameters (processor, before, vurutest::allParameterValues (processor)).isEmpty());
 
-    selectPage (EditorLayout::clickPage);
+    selectPage (clickPage);
     vurutest::setParameter (processor, level, 0.5f);
 
     struct Step
@@ -434,7 +437,7 @@ TEST_F (DisplayMouse, SpectrumDragSetsTheLowPassOnFilterAndTheEqOnEq)
     press (spectrum, at (0.5f, 0.5f));
     EXPECT_TRUE (vurutest::changedParameters (processor, before, vurutest::allParameterValues (processor)).isEmpty());
 
-    selectPage (EditorLayout::filterPage);
+    selectPage (filterPage);
     const auto lowPass = ParameterIds::source (0, sp::lowPass);
     before = vurutest::allParameterValues (processor);
     press (spectrum, at (0.5f, 0.5f));
@@ -448,7 +451,7 @@ TEST_F (DisplayMouse, SpectrumDragSetsTheLowPassOnFilterAndTheEqOnEq)
     release (spectrum, at (1.0f, 0.5f));
     EXPECT_EQ (lastStep(), "Edit graph");
 
-    selectPage (EditorLayout::eqPage);
+    selectPage (eqPage);
     const auto frequency = ParameterIds::source (0, sp::eqFrequency), gain = ParameterIds::source (0, sp::eqGain);
     before = vurutest::allParameterValues (processor);
     press (spectrum, at (0.3f, 1.0f));
@@ -469,7 +472,7 @@ TEST_F (DisplayMouse, AWaveformPressOpensEditGraphEvenWhereItEditsNothing)
 {
     // "Filter" draws nothing in the waveform: the press opens its step all the same,
     // and a change made while the button is held is filed under it.
-    selectPage (EditorLayout::filterPage);
+    selectPage (filterPage);
     auto& waveform = displays().waveformView;
     const auto before = vurutest::allParameterValues (processor);
 

@@ -1,4 +1,7 @@
-#include "EditorTestSupport.h"
+#include "editor/EditorTestSupport.h"
+
+using namespace ombrel::editor;
+using namespace ombrel::editor::displays;
 
 using vurutest::EditorFixture;
 
@@ -66,27 +69,26 @@ TEST_F (DisplayPictures, EveryPageShowsTheKickItsAnalyserMorphPointMarkersAndPla
     const std::pair<int, int> sizes[] = { { 920, 722 }, { 1800, 1100 } };
 
     for (auto [width, height] : sizes)
-        for (int page = 0; page < EditorLayout::numPages; ++page)
+        for (int page = 0; page < numPages; ++page)
         {
             editor->setSize (width, height);
-            SCOPED_TRACE (juce::String (EditorLayout::pageNames()[(size_t) page]) + " at " + juce::String (width));
+            SCOPED_TRACE (juce::String (pageNames()[(size_t) page]) + " at " + juce::String (width));
             vurutest::click (controls().pageButtons[(size_t) page]);
             feedAnalyser();
             const auto image = frameNow();
             const auto& snapshot = displays().getSnapshot();
             const auto& frame = *displays().getFrame();
-            ASSERT_TRUE (vuru::test::saveArtefact (
-                             image, "displays-" + juce::String (EditorLayout::pageNames()[(size_t) page]).toLowerCase() + "-"
-                                        + juce::String (width) + ".png")
+            ASSERT_TRUE (vuru::test::saveArtefact (image, "displays-" + juce::String (pageNames()[(size_t) page]).toLowerCase()
+                                                              + "-" + juce::String (width) + ".png")
                              .existsAsFile());
 
             // The morph point (or the texture point on the pads), filled in the accent.
             const auto field = editor->getMorphFieldArea();
             float bx = snapshot.globals[ombrel::gp::morph], by = 0.5f;
 
-            if (page == EditorLayout::clickPage || page == EditorLayout::gritPage)
+            if (page == clickPage || page == gritPage)
             {
-                const int xIndex = page == EditorLayout::clickPage ? ombrel::sp::clickTextureX : ombrel::sp::gritTextureX;
+                const int xIndex = page == clickPage ? ombrel::sp::clickTextureX : ombrel::sp::gritTextureX;
                 bx = snapshot.sources[0][(size_t) xIndex] * 0.5f + 0.5f;
                 by = snapshot.sources[0][(size_t) xIndex + 1] * 0.5f + 0.5f;
             }

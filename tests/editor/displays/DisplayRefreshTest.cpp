@@ -1,9 +1,12 @@
-#include "EditorTestSupport.h"
+#include "editor/EditorTestSupport.h"
 
-#include "editor/EditorPainting.h"
+#include "editor/window/EditorPainting.h"
 #include "engine/SourceRender.h"
 
 #include <limits>
+
+using namespace ombrel::editor::displays;
+using namespace ombrel::editor::window;
 
 using vurutest::EditorFixture;
 

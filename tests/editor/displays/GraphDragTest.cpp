@@ -5,13 +5,18 @@
 // (worked out here from the plot's rectangle, not by the code under test) and the
 // undo step they were filed under.
 
-#include "EditorTestSupport.h"
-#include "editor/GraphMaths.h"
-#include "editor/PlotMaths.h"
+#include "editor/EditorTestSupport.h"
+#include "editor/displays/GraphMaths.h"
+#include "editor/displays/PlotMaths.h"
 
 #include <functional>
 #include <map>
 #include <optional>
+
+using namespace ombrel::editor;
+using namespace ombrel::editor::displays;
+using namespace ombrel::editor::panels;
+using namespace ombrel::editor::window;
 
 using namespace ombrel;
 
@@ -195,7 +200,7 @@ float graphY (const Bench& b, float fraction)
 
 std::vector<Case> dragCases()
 {
-    using EL = EditorLayout::Page;
+    using EL = Page;
     const auto showEnvelope = [] (Bench& b) { vurutest::click (b.controls().envelopeToggle); };
 
     std::vector<Case> cases;
@@ -519,7 +524,7 @@ std::pair<float, float> graphPointAt (Bench& b, const Axes& a, int page, juce::P
     const float top = 46.0f, height = (float) b.editor->getWaveformArea().getHeight() - 68.0f;
     const float heightFraction = juce::jlimit (0.0f, 1.0f, (top + height - p.y) / height);
 
-    if (page == EditorLayout::bodyPage)
+    if (page == bodyPage)
         return { time, 2.0f * heightFraction - 1.0f };
 
     const auto axis = GraphMaths::pitchAxis (false);
@@ -543,7 +548,7 @@ int slotsInUse (Bench& b, int page)
 
 TEST_P (GraphDrag, ADoubleClickAddsAGraphPointThatADragThenMovesInOneStep)
 {
-    for (int page : { EditorLayout::pitchPage, EditorLayout::bodyPage })
+    for (int page : { pitchPage, bodyPage })
     {
         SCOPED_TRACE (page);
         Bench b (GetParam());
@@ -587,7 +592,7 @@ TEST_P (GraphDrag, ADoubleClickAddsAGraphPointThatADragThenMovesInOneStep)
 
 TEST_P (GraphDrag, PointsStayInsideNeverShareATimeAndKeepTheirSlots)
 {
-    const int page = EditorLayout::bodyPage;
+    const int page = bodyPage;
     Bench b (GetParam());
     b.page (page);
     b.set (GraphMaths::slotTimeIndex (page, 0), 0.2f);
@@ -634,7 +639,7 @@ TEST_P (GraphDrag, PointsStayInsideNeverShareATimeAndKeepTheirSlots)
 
 TEST_P (GraphDrag, EightPointsAreTheMostAndARightClickRemovesOne)
 {
-    const int page = EditorLayout::pitchPage;
+    const int page = pitchPage;
     Bench b (GetParam());
     b.page (page);
 
@@ -671,7 +676,7 @@ TEST_P (GraphDrag, EightPointsAreTheMostAndARightClickRemovesOne)
 
 TEST_P (GraphDrag, DoubleClicksPlaceGainBandsAndShowThemOnTheirPage)
 {
-    using EL = EditorLayout::Page;
+    using EL = Page;
 
     struct Case
     {

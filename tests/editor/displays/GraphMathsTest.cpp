@@ -3,12 +3,15 @@
 // point graph's band from y = 46, 232 px high. A source of 200 ms in a 400 ms view
 // unless a case says otherwise.
 
-#include "editor/GraphMaths.h"
-#include "editor/EditorLayout.h"
+#include "editor/displays/GraphMaths.h"
+#include "editor/window/EditorLayout.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+using namespace ombrel::editor;
+using namespace ombrel::editor::displays;
 
 using namespace GraphMaths;
 using namespace ombrel;
@@ -16,7 +19,7 @@ using namespace ombrel;
 namespace
 {
 const juce::Rectangle<int> panel (0, 0, 600, 300);
-constexpr int pitch = EditorLayout::pitchPage, body = EditorLayout::bodyPage;
+constexpr int pitch = pitchPage, body = bodyPage;
 
 Geometry geometry (float viewMs = 400.0f, float durationMs = 200.0f)
 {
@@ -441,10 +444,10 @@ TEST (GraphMaths, MarkersOfEachPage)
     const Case cases[] = {
         { "body", body, &s, M{ { 170.0f, "Fade", false } } },
         { "body, fade past the start", body, &longFade, M{ { 0.0f, "Fade", false } } },
-        { "click", EditorLayout::clickPage, &s, M{ { 5.0f, "Start", true }, { 25.0f, "Cut", false } } },
-        { "grit", EditorLayout::gritPage, &s, M{ { 80.0f, "Grit", false } } },
-        { "grit at 0", EditorLayout::gritPage, &silentGrit, M{} },
-        { "gain", EditorLayout::gainPage, &s, M{ { 70.0f, "1", false }, { 300.0f, "3", true } } },
+        { "click", clickPage, &s, M{ { 5.0f, "Start", true }, { 25.0f, "Cut", false } } },
+        { "grit", gritPage, &s, M{ { 80.0f, "Grit", false } } },
+        { "grit at 0", gritPage, &silentGrit, M{} },
+        { "gain", gainPage, &s, M{ { 70.0f, "1", false }, { 300.0f, "3", true } } },
         { "pitch", pitch, &s, M{} },
     };
 

@@ -3,11 +3,14 @@
 // the ring of the one being dragged, markers, clip lines), never compared with a
 // stored picture. The pictures are kept under build/artefacts for a person to look at.
 
-#include "EditorTestSupport.h"
-#include "editor/GraphMaths.h"
+#include "editor/EditorTestSupport.h"
 #include "editor/PageModel.h"
+#include "editor/displays/GraphMaths.h"
 
 #include <map>
+
+using namespace ombrel::editor;
+using namespace ombrel::editor::displays;
 
 using namespace ombrel;
 
@@ -84,7 +87,7 @@ struct GraphOverlay : public vurutest::EditorFixture
 
 TEST_F (GraphOverlay, EnvelopePointsAreDrawnWhereTheyAreHit)
 {
-    for (int p : { EditorLayout::pitchPage, EditorLayout::bodyPage, EditorLayout::drivePage })
+    for (int p : { pitchPage, bodyPage, drivePage })
     {
         SCOPED_TRACE (p);
         page (p);
@@ -92,7 +95,7 @@ TEST_F (GraphOverlay, EnvelopePointsAreDrawnWhereTheyAreHit)
         if (! controls().envelopeToggle.getToggleState())
             vurutest::click (controls().envelopeToggle);
 
-        const auto image = picture (juce::String ("graph-envelope-") + EditorLayout::pageNames()[(size_t) p]);
+        const auto image = picture (juce::String ("graph-envelope-") + pageNames()[(size_t) p]);
         const int base = PageModel::envelopeBase (p);
         const auto points = GraphMaths::envelopePoints (geometry(), panel().overlayInput().values, base);
 
@@ -107,14 +110,14 @@ TEST_F (GraphOverlay, EnvelopePointsAreDrawnWhereTheyAreHit)
 
 TEST_F (GraphOverlay, GraphPointsShowAndTheDraggedOneHasTheThickRing)
 {
-    page (EditorLayout::pitchPage);
+    page (pitchPage);
     const float times[] = { 0.15f, 0.35f, 0.6f };
     const float offsets[] = { 12.0f, -5.0f, 3.0f };
 
     for (int j = 0; j < 3; ++j)
     {
-        set (GraphMaths::slotTimeIndex (EditorLayout::pitchPage, j), times[j]);
-        set (GraphMaths::slotValueIndex (EditorLayout::pitchPage, j), offsets[j]);
+        set (GraphMaths::slotTimeIndex (pitchPage, j), times[j]);
+        set (GraphMaths::slotValueIndex (pitchPage, j), offsets[j]);
     }
 
     editor->timerCallback();
@@ -172,9 +175,8 @@ TEST_F (GraphOverlay, MarkersAndClipLinesSitAtTheirTimesAndLevels)
     set (sp::gainPointTime2 + 1, -9.0f);
     vurutest::choose (controls().gainBandBox, 2);
 
-    for (const Case c : { Case{ EditorLayout::clickPage, "click" }, Case{ EditorLayout::gritPage, "grit" },
-                          Case{ EditorLayout::bodyPage, "body" }, Case{ EditorLayout::gainPage, "gain" },
-                          Case{ EditorLayout::clipPage, "clip" } })
+    for (const Case c : { Case{ clickPage, "click" }, Case{ gritPage, "grit" }, Case{ bodyPage, "body" },
+                          Case{ gainPage, "gain" }, Case{ clipPage, "clip" } })
     {
         SCOPED_TRACE (c.name);
         page (c.page);
@@ -199,16 +201,12 @@ TEST_F (GraphOverlay, MarkersAndClipLinesSitAtTheirTimesAndLevels)
             EXPECT_GT (covered * 10, probed * 7) << covered << " of " << probed;
         }
 
-        const auto expectedCount = std::map<int, size_t>{
-            { EditorLayout::clickPage, 2 },
-            { EditorLayout::gritPage, 1 },
-            { EditorLayout::bodyPage, 1 },
-            { EditorLayout::gainPage, 2 },
-            { EditorLayout::clipPage, 0 }
-        }.at (c.page);
+        const auto expectedCount =
+            std::map<int, size_t>{ { clickPage, 2 }, { gritPage, 1 }, { bodyPage, 1 }, { gainPage, 2 }, { clipPage, 0 } }.at (
+                c.page);
         EXPECT_EQ (list.size(), expectedCount);
 
-        if (c.page == EditorLayout::clipPage)
+        if (c.page == clipPage)
         {
             for (int y : GraphMaths::clipLineYs (plot, in.values[sp::clipCeiling]))
                 for (int x : { plot.getX() + 2, plot.getCentreX(), plot.getRight() - 3 })
@@ -216,7 +214,7 @@ TEST_F (GraphOverlay, MarkersAndClipLinesSitAtTheirTimesAndLevels)
                         << x << ", " << y;
         }
 
-        if (c.page == EditorLayout::bodyPage)
+        if (c.page == bodyPage)
         {
             // The fade curve ends on the plot's floor at the sound's end.
             const auto fade = GraphMaths::fadeCurve (in.geometry, in.values[sp::tailFade], in.values[sp::fadeCurve]);

@@ -1,5 +1,5 @@
-#include "editor/PlotMaths.h"
-#include "editor/RealFft.h"
+#include "editor/displays/PlotMaths.h"
+#include "editor/displays/RealFft.h"
 
 #include <juce_core/juce_core.h>
 
@@ -8,6 +8,8 @@
 #include <cmath>
 #include <limits>
 #include <vector>
+
+using namespace ombrel::editor::displays;
 
 using namespace PlotMaths;
 

@@ -1,4 +1,4 @@
-#include "editor/RealFft.h"
+#include "editor/displays/RealFft.h"
 #include "plugin/Processor.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <random>
+
+using namespace ombrel::editor::displays;
 
 namespace
 {

@@ -1,6 +1,8 @@
-#include "EditorTestSupport.h"
+#include "editor/EditorTestSupport.h"
 
 #include "presets/FactoryPresets.h"
+
+using namespace ombrel::editor::widgets;
 
 using vurutest::EditorFixture;
 using vurutest::expectSliderAttached;

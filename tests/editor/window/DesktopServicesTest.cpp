@@ -1,6 +1,8 @@
-#include "editor/DesktopServices.h"
+#include "editor/window/DesktopServices.h"
 
 #include <gtest/gtest.h>
+
+using namespace ombrel::editor::window;
 
 namespace
 {
@@ -21,10 +23,10 @@ TEST (DesktopServices, DraggedFileTextIsAnEncodedUrlOnLinuxAndAPlainPathElsewher
     };
 
     for (const auto& c : cases)
-        EXPECT_EQ (ombrel::externalDragText (juce::File (c.path), c.linux), juce::String (c.expected)) << c.path;
+        EXPECT_EQ (ombrel::editor::window::externalDragText (juce::File (c.path), c.linux), juce::String (c.expected)) << c.path;
 }
 
-struct RecordingServices : ombrel::DesktopServices
+struct RecordingServices : ombrel::editor::window::DesktopServices
 {
     void revealFolder (const juce::File& folder) override { revealed = folder; }
     juce::File revealed;
@@ -32,14 +34,14 @@ struct RecordingServices : ombrel::DesktopServices
 
 TEST (DesktopServices, AScopedReplacementIsUsedForItsLifetimeOnly)
 {
-    auto& real = ombrel::desktopServices();
+    auto& real = ombrel::editor::window::desktopServices();
     RecordingServices recording;
     {
-        ombrel::ScopedDesktopServices scope (recording);
-        ombrel::desktopServices().revealFolder (juce::File ("/tmp"));
-        EXPECT_EQ (&ombrel::desktopServices(), &recording);
+        ombrel::editor::window::ScopedDesktopServices scope (recording);
+        ombrel::editor::window::desktopServices().revealFolder (juce::File ("/tmp"));
+        EXPECT_EQ (&ombrel::editor::window::desktopServices(), &recording);
     }
     EXPECT_EQ (recording.revealed, juce::File ("/tmp"));
-    EXPECT_EQ (&ombrel::desktopServices(), &real);
+    EXPECT_EQ (&ombrel::editor::window::desktopServices(), &real);
 }
 } // namespace

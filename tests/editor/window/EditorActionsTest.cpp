@@ -2,8 +2,8 @@
 // parameters it changes and to what, the undo step it files the change under, and
 // the undo that takes all of it back (WAV samples and preset records included).
 
-#include "EditorTestSupport.h"
-#include "RecordingDesktop.h"
+#include "editor/EditorTestSupport.h"
+#include "editor/RecordingDesktop.h"
 #include "plugin/SetupFile.h"
 #include "presets/FactoryPresets.h"
 #include "support/TemporaryFolder.h"
@@ -11,6 +11,10 @@
 #include <map>
 #include <optional>
 #include <set>
+
+using namespace ombrel::editor;
+using namespace ombrel::editor::panels;
+using namespace ombrel::editor::window;
 
 using namespace ombrel;
 
@@ -340,7 +344,7 @@ std::vector<ActionCase> actionCases()
                        [] (Bench& b)
                        {
                            b.model().loadSource (1, 7);
-                           choosePage (b, EditorLayout::clickPage);
+                           choosePage (b, clickPage);
                            chooseEditSource (b, 1);
                            b.set (id (1, sp::clickLevel), 0.9f);
                            b.set (id (1, sp::clickColour), 0.1f);
@@ -390,7 +394,7 @@ std::vector<ActionCase> actionCases()
     cases.push_back ({ "Reset curve on Pitch with the point graph removes the points",
                        [] (Bench& b)
                        {
-                           choosePage (b, EditorLayout::pitchPage);
+                           choosePage (b, pitchPage);
                            b.set (id (0, sp::pitchPointTime1), 10.0f);
                            b.set (id (0, sp::pitchPointTime1 + 3), 40.0f);
                            b.set (id (0, sp::bodyPointTime1), 30.0f);
@@ -404,7 +408,7 @@ std::vector<ActionCase> actionCases()
     cases.push_back ({ "Reset curve on Body with Envelope on resets the body envelope",
                        [] (Bench& b)
                        {
-                           choosePage (b, EditorLayout::bodyPage);
+                           choosePage (b, bodyPage);
                            vurutest::click (b.c().envelopeToggle);
                            ASSERT_TRUE (b.c().envelopeToggle.getToggleState());
                            b.set (id (0, 45), 0.5f);
@@ -422,7 +426,7 @@ std::vector<ActionCase> actionCases()
     cases.push_back ({ "Reset curve on Drive restores the drive envelope of C",
                        [] (Bench& b)
                        {
-                           choosePage (b, EditorLayout::drivePage);
+                           choosePage (b, drivePage);
                            chooseEditSource (b, 2);
                            for (int i = 53; i <= 60; ++i)
                                b.set (id (2, i), sourceParameterInfo (i).minimum);
@@ -442,7 +446,7 @@ std::vector<ActionCase> actionCases()
     cases.push_back ({ "Remove band on gain band 3",
                        [] (Bench& b)
                        {
-                           choosePage (b, EditorLayout::gainPage);
+                           choosePage (b, gainPage);
                            b.c().gainBandBox.setSelectedId (3, juce::sendNotificationSync);
                            b.set (id (0, 67), 6.0f);
                            b.set (id (0, 65), 120.0f);
@@ -457,7 +461,7 @@ std::vector<ActionCase> actionCases()
     cases.push_back ({ "Remove band on gain band 1",
                        [] (Bench& b)
                        {
-                           choosePage (b, EditorLayout::gainPage);
+                           choosePage (b, gainPage);
                            b.set (id (0, sp::pointGain), -4.0f);
                        },
                        [] (Bench& b) { vurutest::click (b.c().removeBandButton); },
@@ -469,7 +473,7 @@ std::vector<ActionCase> actionCases()
     cases.push_back ({ "Mute layer on Grit for D",
                        [] (Bench& b)
                        {
-                           choosePage (b, EditorLayout::gritPage);
+                           choosePage (b, gritPage);
                            chooseEditSource (b, 3);
                        },
                        [] (Bench& b) { vurutest::click (b.c().muteLayerToggle); },

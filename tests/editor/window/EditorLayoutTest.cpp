@@ -1,4 +1,6 @@
-#include "EditorTestSupport.h"
+#include "editor/EditorTestSupport.h"
+
+using namespace ombrel::editor::window;
 
 using vurutest::EditorFixture;
 using R = juce::Rectangle<int>;

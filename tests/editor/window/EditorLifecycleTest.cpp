@@ -1,9 +1,11 @@
-#include "EditorTestSupport.h"
+#include "editor/EditorTestSupport.h"
 
 #include "theme/ThemeStore.h"
 
 #include <atomic>
 #include <thread>
+
+using namespace ombrel::editor::window;
 
 using vurutest::EditorFixture;
 

@@ -1,6 +1,8 @@
-#include "EditorTestSupport.h"
+#include "editor/EditorTestSupport.h"
 
 #include "theme/ThemeStore.h"
+
+using namespace ombrel::editor;
 
 using vurutest::EditorFixture;
 
@@ -101,11 +103,10 @@ TEST_F (EditorFixture, EveryPageDrawsItsHeaderPanelsAndTabInEveryTheme)
                         << "tab " << k;
                 }
 
-                ASSERT_TRUE (
-                    vuru::test::saveArtefact (image, "editor-" + theme.name.replace (" ", "-").toLowerCase() + "-"
-                                                         + juce::String (EditorLayout::pageNames()[(size_t) page]).toLowerCase()
-                                                         + "-" + juce::String (width) + "x" + juce::String (height) + ".png")
-                        .existsAsFile());
+                ASSERT_TRUE (vuru::test::saveArtefact (image, "editor-" + theme.name.replace (" ", "-").toLowerCase() + "-"
+                                                                  + juce::String (pageNames()[(size_t) page]).toLowerCase() + "-"
+                                                                  + juce::String (width) + "x" + juce::String (height) + ".png")
+                                 .existsAsFile());
                 ++saved;
             }
         }

@@ -2,12 +2,15 @@
 // choices arriving before the next tick, Undo/Redo and the history menu, and the
 // files: choosers, setups, the WAV export and the drag-out.
 
-#include "EditorTestSupport.h"
-#include "RecordingDesktop.h"
-#include "editor/HistoryMenu.h"
+#include "editor/EditorTestSupport.h"
+#include "editor/RecordingDesktop.h"
+#include "editor/widgets/HistoryMenu.h"
 #include "plugin/SetupFile.h"
 #include "presets/FactoryPresets.h"
 #include "support/TemporaryFolder.h"
+
+using namespace ombrel::editor;
+using namespace ombrel::editor::widgets;
 
 using namespace ombrel;
 
@@ -268,13 +271,13 @@ TEST_F (SyncFixture, SweepButtonOnGritGoesToPitchAndMixFirst)
 {
     auto& c = controls();
     vurutest::click (c.auditionButtons[2]);
-    vurutest::click (c.pageButtons[EditorLayout::gritPage]);
+    vurutest::click (c.pageButtons[gritPage]);
     ASSERT_EQ (editor->getPreviewSelection(), 2);
 
     processor.model.setSweepClock ([] { return 0.0; });
     vurutest::click (c.sweepButton);
 
-    EXPECT_EQ (editor->getCurrentPage(), (int) EditorLayout::pitchPage);
+    EXPECT_EQ (editor->getCurrentPage(), (int) pitchPage);
     EXPECT_EQ (editor->getPreviewSelection(), 0);
     EXPECT_TRUE (editor->getNeedsRefresh());
     EXPECT_EQ (c.sweepButton.getButtonText(), "Stop sweep");

@@ -2,7 +2,7 @@
 // values outside 0 … 1) to every parameter: its message loop comes back and goes
 // idle, its controls show finite values, and its displays render.
 
-#include "EditorTestSupport.h"
+#include "editor/EditorTestSupport.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -10,6 +10,9 @@
 #include <limits>
 #include <mutex>
 #include <thread>
+
+using namespace ombrel::editor::displays;
+using namespace ombrel::editor::widgets;
 
 namespace juce
 {

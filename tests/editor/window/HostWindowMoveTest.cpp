@@ -1,6 +1,8 @@
-#include "editor/HostWindowMove.h"
+#include "editor/window/HostWindowMove.h"
 
 #include <gtest/gtest.h>
+
+using namespace ombrel::editor::window;
 
 namespace
 {

@@ -1,11 +1,15 @@
 // A named edit and a toggle clicked right after it are two undo steps: one Undo takes
 // back the toggle alone, and the source boxes name what the kick plays.
 
-#include "EditorTestSupport.h"
+#include "editor/EditorTestSupport.h"
 #include "plugin/RenderVuru.h"
 #include "presets/FactoryPresets.h"
 
 #include <functional>
+
+using namespace ombrel::editor;
+using namespace ombrel::editor::panels;
+using namespace ombrel::editor::window;
 
 using namespace ombrel;
 
@@ -103,7 +107,7 @@ TEST (NamedEditThenToggle, OneUndoTakesBackOnlyTheToggle)
           [] (Bench& t)
           {
               t.processor.model.loadSource (1, 7);
-              t.choosePage (EditorLayout::clickPage);
+              t.choosePage (clickPage);
               t.chooseEditSource (1);
               t.set (ParameterIds::source (1, sp::clickLevel), 0.9f);
               t.set (ParameterIds::source (1, sp::clickTame), 0.9f);
@@ -115,7 +119,7 @@ TEST (NamedEditThenToggle, OneUndoTakesBackOnlyTheToggle)
         { "Reset curve on Drive for C",
           [] (Bench& t)
           {
-              t.choosePage (EditorLayout::drivePage);
+              t.choosePage (drivePage);
               t.chooseEditSource (2);
               for (int i = 53; i <= 60; ++i)
                   t.set (ParameterIds::source (2, i), sourceParameterInfo (i).minimum);
@@ -124,7 +128,7 @@ TEST (NamedEditThenToggle, OneUndoTakesBackOnlyTheToggle)
         { "Remove band 1",
           [] (Bench& t)
           {
-              t.choosePage (EditorLayout::gainPage);
+              t.choosePage (gainPage);
               t.set (ParameterIds::source (0, sp::pointGain), -4.0f);
           },
           [] (EditorControls& c) { c.removeBandButton.onClick(); }, "Remove gain band" },

@@ -1,5 +1,7 @@
 #include "PageModel.h"
 
+#include "presets/ParameterCatalogue.h"
+
 #include <juce_core/juce_core.h>
 
 namespace ombrel::editor
@@ -18,9 +20,9 @@ int envelopeBase (int page) noexcept
 {
     switch (page)
     {
-        case pitchPage: return 37;
-        case bodyPage: return 45;
-        case drivePage: return 53;
+        case pitchPage: return sp::pitchEnvelope;
+        case bodyPage: return sp::amplitudeEnvelope;
+        case drivePage: return sp::driveEnvelope;
         default: return -1;
     }
 }
@@ -28,6 +30,7 @@ int envelopeBase (int page) noexcept
 View compute (int page, int driveLayer, int gainBand, bool sourcePlaysWav) noexcept
 {
     constexpr int h = hiddenRow;
+    using Rows = std::array<int, numPageRows>;
     View view;
 
     view.driveLayerBox = page == drivePage;
@@ -38,41 +41,41 @@ View compute (int page, int driveLayer, int gainBand, bool sourcePlaysWav) noexc
 
     switch (page)
     {
-        case pitchPage: view.rows = { 0, 1, 2, h, h }; break;
+        case pitchPage: view.rows = { sp::fundamental, sp::startPitch, sp::pitchFall, h, h }; break;
 
         case bodyPage:
             // A WAV has no synthesised body: its length stands in for Duration and Body decay.
-            view.rows = sourcePlaysWav ? std::array<int, 5>{ 72, h, 61, 62, h } : std::array<int, 5>{ 3, 4, 61, 62, h };
+            view.rows = sourcePlaysWav ? Rows{ sp::wavDuration, h, sp::tailFade, sp::fadeCurve, h }
+                                       : Rows{ sp::duration, sp::bodyDecay, sp::tailFade, sp::fadeCurve, h };
             break;
 
         case clickPage:
-            view.rows = { 5, 6, 28, 29, 30 };
-            view.muteIndex = 35;
+            view.rows = { sp::clickLevel, sp::clickColour, sp::clickStart, sp::clickCut, sp::clickTame };
+            view.muteIndex = sp::muteClick;
             break;
 
         case gritPage:
-            view.rows = { 7, 8, 33, 34, h };
-            view.muteIndex = 36;
+            view.rows = { sp::gritLevel, sp::gritColour, sp::gritDuration, sp::gritFade, h };
+            view.muteIndex = sp::muteGrit;
             break;
 
         case drivePage:
         {
-            static constexpr std::array<std::array<int, 3>, 3> layers{ { { 9, 10, 19 }, { 20, 21, 22 }, { 23, 24, 25 } } };
+            static constexpr std::array<std::array<int, 3>, 3> layers{ { { sp::drive, sp::driveDecay, sp::driveStyle },
+                                                                         { sp::drive2, sp::driveDecay2, sp::driveStyle2 },
+                                                                         { sp::drive3, sp::driveDecay3, sp::driveStyle3 } } };
             const auto& layer = layers[(size_t) juce::jlimit (0, 2, driveLayer)];
             view.rows = { layer[0], layer[1], layer[2], h, h };
             break;
         }
 
-        case filterPage: view.rows = { 11, h, h, h, h }; break;
-        case eqPage: view.rows = { 12, 13, h, h, h }; break;
-        case clipPage: view.rows = { 14, 15, h, h, h }; break;
+        case filterPage: view.rows = { sp::lowPass, h, h, h, h }; break;
+        case eqPage: view.rows = { sp::eqFrequency, sp::eqGain, h, h, h }; break;
+        case clipPage: view.rows = { sp::clipCeiling, sp::clipCharacter, h, h, h }; break;
 
         case gainPage:
         {
-            // Band 1 sits with the drive stages; bands 2 … 4 follow the point lists.
-            const int band = juce::jlimit (1, 4, gainBand);
-            const int time = band == 1 ? 16 : 3 * band + 57;
-            view.rows = { time, time + 1, time + 2, h, h };
+            view.rows = { gainBandTime (gainBand), gainBandGain (gainBand), gainBandWidth (gainBand), h, h };
             break;
         }
 

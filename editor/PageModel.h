@@ -46,11 +46,12 @@ struct View
     bool presetClickButton = false;
     bool removeBandButton = false;
     bool envelopeControls = false; ///< the Envelope toggle and Reset curve
-    int muteIndex = hiddenRow;     ///< Mute click (35) or Mute grit (36): the mute toggle and Preview solo show
+    int muteIndex = hiddenRow;     ///< Mute click or Mute grit: the mute toggle and Preview solo show
 };
 
 /** The first of a page's eight envelope parameters (five levels, then three
-    times): 37 on "Pitch", 45 on "Body", 53 on "Drive"; −1 elsewhere.
+    times): the pitch envelope on "Pitch", the amplitude envelope on "Body", the
+    drive envelope on "Drive"; −1 elsewhere.
 */
 int envelopeBase (int page) noexcept;
 

@@ -1,6 +1,7 @@
 #include "EditorDisplays.h"
 
 #include "plugin/Processor.h"
+#include "presets/ParameterCatalogue.h"
 
 namespace ombrel::editor::displays
 {
@@ -42,12 +43,9 @@ DisplayRequest EditorDisplays::makeRequest (const DisplayViewState& view) const 
     request.spectrumRangeId = view.spectrumRangeId;
     request.tilt = view.tilt;
 
-    // Band 1 sits at 16 … 18; bands 2 … 4 follow as (time, gain, width) from 63.
-    const int band = juce::jlimit (1, 4, view.gainBand);
-    const int timeIndex = band == 1 ? ombrel::sp::gainPointTime : ombrel::sp::gainPointTime2 + 3 * (band - 2);
     const auto& source = snapshot.sources[(size_t) juce::jlimit (0, ombrel::numSources - 1, view.editSource)];
-    request.bandTimeMs = source[(size_t) timeIndex];
-    request.bandWidthMs = source[(size_t) timeIndex + 2];
+    request.bandTimeMs = source[(size_t) gainBandTime (view.gainBand)];
+    request.bandWidthMs = source[(size_t) gainBandWidth (view.gainBand)];
     request.shownLengthMs = PlotMaths::shownLengthMs (snapshot.sources, snapshot.globals, request.selection, snapshot.layout,
                                                       snapshot.includeMask, snapshot.returnBlend);
     return request;

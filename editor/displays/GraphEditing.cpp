@@ -190,19 +190,19 @@ void GraphEditing::applyDirect (const Context& c, juce::Point<float> p)
     switch (c.view.page)
     {
         case pitchPage:
-            c.set (sp::pitchFall, 1.0f + 149.0f * u);
-            c.set (sp::startPitch, 40.0f + 1760.0f * v);
+            c.set (sp::pitchFall, GraphMaths::valueAcrossRange (sp::pitchFall, u));
+            c.set (sp::startPitch, GraphMaths::valueAcrossRange (sp::startPitch, v));
             break;
 
         case bodyPage:
             if (c.playsWav)
             {
-                c.set (sp::wavDuration, std::max (0.02f, mouseTime));
+                c.set (sp::wavDuration, std::max (sourceParameterInfo (sp::wavDuration).minimum, mouseTime));
             }
             else
             {
-                c.set (sp::duration, 40.0f + 1960.0f * u);
-                c.set (sp::bodyDecay, 0.06f + 0.84f * v);
+                c.set (sp::duration, GraphMaths::valueAcrossRange (sp::duration, u));
+                c.set (sp::bodyDecay, GraphMaths::valueAcrossRange (sp::bodyDecay, v));
             }
             break;
 
@@ -214,11 +214,13 @@ void GraphEditing::applyDirect (const Context& c, juce::Point<float> p)
             static constexpr int decays[] = { sp::driveDecay, sp::driveDecay2, sp::driveDecay3 };
             const auto layer = (size_t) juce::jlimit (0, 2, c.view.driveLayer);
             c.set (amounts[layer], v);
-            c.set (decays[layer], juce::jlimit (4.0f, 1500.0f, mouseTime));
+            c.set (decays[layer], GraphMaths::limitToRange (decays[layer], mouseTime));
             break;
         }
 
-        case clipPage: c.set (sp::clipCeiling, juce::jlimit (0.1f, 2.0f, std::abs (2.0f * v - 1.0f) * 2.0f)); break;
+        case clipPage:
+            c.set (sp::clipCeiling, GraphMaths::limitToRange (sp::clipCeiling, std::abs (2.0f * v - 1.0f) * 2.0f));
+            break;
         case gainPage: applyGainBand (c, c.view.gainBand, p); break;
         default: break; // "Click", "Filter" and "EQ" have no direct drag here
     }
@@ -226,15 +228,14 @@ void GraphEditing::applyDirect (const Context& c, juce::Point<float> p)
 
 void GraphEditing::applyGainBand (const Context& c, int band, juce::Point<float> p)
 {
-    const int timeIndex = GraphMaths::bandTimeIndex (band);
-    float gainDb = 36.0f * c.geometry.verticalFraction (p.y) - 18.0f;
+    float gainDb = GraphMaths::valueAcrossRange (gainBandGain (band), c.geometry.verticalFraction (p.y));
 
     // A double-click near the middle makes a band that can be heard: +3 dB, not 0 (which frees the band).
     if (startedByDoubleClick && std::abs (gainDb) < 0.5f)
         gainDb = 3.0f;
 
-    c.set (timeIndex, std::min (c.geometry.mouseTimeMs (p.x), 2000.0f));
-    c.set (timeIndex + 1, gainDb);
+    c.set (gainBandTime (band), std::min (c.geometry.mouseTimeMs (p.x), sourceParameterInfo (gainBandTime (band)).maximum));
+    c.set (gainBandGain (band), gainDb);
 }
 
 void GraphEditing::applyEnvelopePoint (const Context& c, juce::Point<float> p)

@@ -24,14 +24,14 @@ public:
     /** What the drag in progress edits. */
     enum class DragMode
     {
-        none = 0,
-        direct = 2,        ///< the page's main values, from the mouse's time and height
-        envelopePoint = 4, ///< selectedEnvelopePoint
-        tailFade = 5,      ///< Tail fade, or Fade curve with Shift
-        clickStart = 7,
-        clickCut = 8,
-        clickTame = 9,
-        graphPoint = 10 ///< selectedGraphPoint
+        none,
+        direct,        ///< the page's main values, from the mouse's time and height
+        envelopePoint, ///< selectedEnvelopePoint
+        tailFade,      ///< Tail fade, or Fade curve with Shift
+        clickStart,
+        clickCut,
+        clickTame,
+        graphPoint ///< selectedGraphPoint
     };
 
     GraphEditing (EditorDisplays& owner, juce::Component& panel);

@@ -289,22 +289,29 @@ int nearestEnvelopePoint (const std::array<juce::Point<float>, 5>& points, juce:
 }
 
 //==============================================================================
-int bandTimeIndex (int band) noexcept
+float valueAcrossRange (int index, float fraction)
 {
-    return band <= 1 ? ombrel::sp::gainPointTime : 3 * band + 57;
+    const auto& info = sourceParameterInfo (index);
+    return info.minimum + (info.maximum - info.minimum) * fraction;
+}
+
+float limitToRange (int index, float value)
+{
+    const auto& info = sourceParameterInfo (index);
+    return juce::jlimit (info.minimum, info.maximum, value);
 }
 
 int bandToPlace (const ombrel::SourceSettings& values, float timeMs) noexcept
 {
-    for (int band = 1; band <= 4; ++band)
-        if (values[(size_t) bandTimeIndex (band) + 1] == 0.0f)
+    for (int band = 1; band <= numGainBands; ++band)
+        if (values[(size_t) gainBandGain (band)] == 0.0f)
             return band;
 
     int nearest = 1;
 
     for (int band = 2; band <= 4; ++band)
-        if (std::abs (values[(size_t) bandTimeIndex (band)] - timeMs)
-            < std::abs (values[(size_t) bandTimeIndex (nearest)] - timeMs))
+        if (std::abs (values[(size_t) gainBandTime (band)] - timeMs)
+            < std::abs (values[(size_t) gainBandTime (nearest)] - timeMs))
             nearest = band;
 
     return nearest;
@@ -371,9 +378,9 @@ std::vector<Marker> markers (int page, const ombrel::SourceSettings& values, int
             break;
 
         case gainPage:
-            for (int band = 1; band <= 4; ++band)
-                if (values[(size_t) bandTimeIndex (band) + 1] != 0.0f)
-                    list.push_back ({ values[(size_t) bandTimeIndex (band)], juce::String (band), band == selectedBand });
+            for (int band = 1; band <= numGainBands; ++band)
+                if (values[(size_t) gainBandGain (band)] != 0.0f)
+                    list.push_back ({ values[(size_t) gainBandTime (band)], juce::String (band), band == selectedBand });
             break;
 
         default: break;

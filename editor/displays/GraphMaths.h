@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/SourceParameters.h"
+#include "presets/ParameterCatalogue.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -143,10 +144,13 @@ std::array<juce::Point<float>, 5> envelopePoints (const Geometry& geometry, cons
 int nearestEnvelopePoint (const std::array<juce::Point<float>, 5>& points, juce::Point<float> p) noexcept;
 
 //==============================================================================
-/** Gain band 1 … 4's first parameter (time ms, then gain dB, then width ms):
-    16 for band 1, 3n + 57 for band n.
+/** The value at a fraction 0 … 1 of a per-source parameter's range (linear: how a
+    drag across the plot maps the mouse).
 */
-int bandTimeIndex (int band) noexcept;
+float valueAcrossRange (int index, float fraction);
+
+/** A value limited to a per-source parameter's range (NaN stays NaN). */
+float limitToRange (int index, float value);
 
 /** The band a double-click at a time places: the first free band (gain exactly
     0), otherwise the one whose time is nearest (ties to the lower band).

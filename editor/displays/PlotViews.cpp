@@ -180,12 +180,15 @@ void SpectrumView::applyDrag (juce::Point<int> position)
 
     if (view.page == filterPage)
     {
-        model.setParameterValue (source (view.editSource, ombrel::sp::lowPass), juce::jlimit (120.0f, 18000.0f, f));
+        model.setParameterValue (source (view.editSource, ombrel::sp::lowPass),
+                                 GraphMaths::limitToRange (ombrel::sp::lowPass, f));
     }
     else
     {
-        model.setParameterValue (source (view.editSource, ombrel::sp::eqFrequency), juce::jlimit (35.0f, 6000.0f, f));
-        model.setParameterValue (source (view.editSource, ombrel::sp::eqGain), 36.0f * v - 18.0f);
+        model.setParameterValue (source (view.editSource, ombrel::sp::eqFrequency),
+                                 GraphMaths::limitToRange (ombrel::sp::eqFrequency, f));
+        model.setParameterValue (source (view.editSource, ombrel::sp::eqGain),
+                                 GraphMaths::valueAcrossRange (ombrel::sp::eqGain, v));
     }
 }
 } // namespace ombrel::editor::displays

@@ -57,12 +57,12 @@ namespace
         if (in.geometry.viewMs <= 0.0f || in.geometry.durationMs <= 0.0f)
             return;
 
-        const int timeIndex = GraphMaths::bandTimeIndex (in.selectedBand);
+        const auto band = in.selectedBand;
         g.setColour (colours.accent);
-        g.strokePath (
-            PlotMaths::pathThrough (GraphMaths::bandCurve (in.geometry, in.values[(size_t) timeIndex],
-                                                           in.values[(size_t) timeIndex + 1], in.values[(size_t) timeIndex + 2])),
-            juce::PathStrokeType (1.4f));
+        g.strokePath (PlotMaths::pathThrough (GraphMaths::bandCurve (in.geometry, in.values[(size_t) gainBandTime (band)],
+                                                                     in.values[(size_t) gainBandGain (band)],
+                                                                     in.values[(size_t) gainBandWidth (band)])),
+                      juce::PathStrokeType (1.4f));
     }
 
     void drawMarkers (juce::Graphics& g, const studio::ThemeColours& colours, const Input& in)

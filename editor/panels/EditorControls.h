@@ -4,6 +4,7 @@
 #include "editor/widgets/ChoiceBox.h"
 #include "editor/widgets/DragWaveButton.h"
 #include "editor/widgets/LabelledSlider.h"
+#include "engine/SourceParameters.h"
 
 #include <array>
 
@@ -17,12 +18,14 @@ struct EditorControls
 {
     using ButtonAttachment = juce::ButtonParameterAttachment;
 
-    static constexpr int numSources = 4;
-    static constexpr int numGlobals = 10;
+    static constexpr int numSources = ombrel::numSources;
+    static constexpr int numGlobals = ombrel::numGlobalParameters;
     /** The global sliders shown (Morph, Low morph, Crossover, Output, Pitch jitter). */
-    static constexpr std::array<int, 5> shownGlobalSliders{ 0, 1, 2, 8, 9 };
+    static constexpr std::array<int, 5> shownGlobalSliders{ ombrel::gp::morph, ombrel::gp::lowMorph, ombrel::gp::crossoverHz,
+                                                            ombrel::gp::output, ombrel::gp::pitchJitterPercent };
     /** The globals that are switches (Split morph … Velocity), shown as toggles. */
-    static constexpr std::array<int, 5> globalSwitches{ 3, 4, 5, 6, 7 };
+    static constexpr std::array<int, 5> globalSwitches{ ombrel::gp::splitMorph, ombrel::gp::matchLevel, ombrel::gp::cleanAttack,
+                                                        ombrel::gp::keyTracking, ombrel::gp::velocity };
 
     explicit EditorControls (KickModel& model);
 

@@ -127,11 +127,6 @@ void Editor::selectAudition (int selection)
 }
 
 //==============================================================================
-int Editor::envelopeBase (int page) noexcept
-{
-    return PageModel::envelopeBase (page);
-}
-
 void Editor::refreshPageControls()
 {
     auto& c = controls;
@@ -289,7 +284,7 @@ void Editor::paint (juce::Graphics& g)
     g.fillAll (colours.background);
     EditorPainting::drawHeader (g, colours, getWidth(), logo, b.logo, b.title);
 
-    const bool keyTracking = parameterValue (ombrel::ParameterIds::global (6)) > 0.5f;
+    const bool keyTracking = parameterValue (ombrel::ParameterIds::global (gp::keyTracking)) > 0.5f;
     EditorPainting::drawPanel (g, colours, morphFieldArea, EditorPainting::morphFieldTitle (currentPage, morphLayout()));
     EditorPainting::drawPanel (g, colours, waveformArea, EditorPainting::waveformTitle (keyTracking, displayedNote));
     EditorPainting::drawPanel (g, colours, timelineArea, EditorPainting::timelineTitle (processor.model.getReturnBlend()));
@@ -307,7 +302,7 @@ void Editor::timerCallback()
     const int layout = morphLayout();
     controls.morphLayoutBox.setSelectedId (layout + 1, juce::dontSendNotification);
 
-    const bool keyTracking = parameterValue (ombrel::ParameterIds::global (6)) > 0.5f;
+    const bool keyTracking = parameterValue (ombrel::ParameterIds::global (gp::keyTracking)) > 0.5f;
     const int note = keyTracking ? processor.getLastNote() : ombrel::defaultNote;
 
     if (note != displayedNote)

@@ -75,9 +75,6 @@ public:
     */
     void refreshPageControls();
 
-    /** The envelope's first parameter index on a page (37, 45, 53) or −1. */
-    static int envelopeBase (int page) noexcept;
-
     /** Opens the theme button's menu. */
     void showThemeMenu();
 

@@ -8,6 +8,7 @@
 #include "editor/widgets/SweepStopper.h"
 #include "plugin/Processor.h"
 #include "presets/FactoryPresets.h"
+#include "presets/ParameterCatalogue.h"
 
 namespace ombrel::editor::window
 {
@@ -107,7 +108,7 @@ void Editor::resetCurve()
         return;
     }
 
-    const int base = envelopeBase (currentPage);
+    const int base = PageModel::envelopeBase (currentPage);
 
     if (base < 0)
         return;
@@ -121,10 +122,8 @@ void Editor::removeGainBand()
     auto& model = processor.model;
     model.beginNamedEdit ("Remove gain band");
 
-    // Band 1's gain is index 17; the gains of bands 2 … 4 are 64, 67 and 70.
     const int band = controls.gainBandBox.getSelectedId();
-    const int index = band <= 1 ? (int) sp::pointGain : 3 * band + 58;
-    model.setParameterValue (ParameterIds::source (editSource, index), 0.0f);
+    model.setParameterValue (ParameterIds::source (editSource, gainBandGain (band)), 0.0f);
 }
 
 void Editor::randomise()

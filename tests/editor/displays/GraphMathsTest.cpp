@@ -482,23 +482,40 @@ TEST (GraphMaths, ClipLinesHintsAndBands)
     EXPECT_EQ (hintArea (plot), juce::Rectangle<int> (17, 24, 566, 17));
     EXPECT_EQ (hintArea ({ 0, 0, 6, 9 }), juce::Rectangle<int> (5, 0, 0, 9));
 
-    EXPECT_EQ (bandTimeIndex (1), 16);
-    EXPECT_EQ (bandTimeIndex (2), 63);
-    EXPECT_EQ (bandTimeIndex (4), 69);
+    // Each band's (time, gain, width); a band outside 1 … 4 is the nearest one.
+    const std::array<std::array<int, 4>, 6> bands{
+        { { 0, 16, 17, 18 }, { 1, 16, 17, 18 }, { 2, 63, 64, 65 }, { 3, 66, 67, 68 }, { 4, 69, 70, 71 }, { 5, 69, 70, 71 } }
+    };
+
+    for (const auto& [band, time, gain, width] : bands)
+    {
+        EXPECT_EQ (gainBandTime (band), time) << "band " << band;
+        EXPECT_EQ (gainBandGain (band), gain) << "band " << band;
+        EXPECT_EQ (gainBandWidth (band), width) << "band " << band;
+    }
+
+    // A drag maps the mouse across a parameter's own range and keeps to it.
+    EXPECT_EQ (valueAcrossRange (sp::pitchFall, 0.0f), 1.0f);
+    EXPECT_EQ (valueAcrossRange (sp::pitchFall, 1.0f), 150.0f);
+    EXPECT_EQ (valueAcrossRange (sp::eqGain, 0.25f), -9.0f);
+    EXPECT_EQ (limitToRange (sp::lowPass, 5.0e5f), 18000.0f);
+    EXPECT_EQ (limitToRange (sp::lowPass, 10.0f), 120.0f);
+    EXPECT_EQ (limitToRange (sp::clipCeiling, 1.5f), 1.5f);
+    EXPECT_TRUE (std::isnan (limitToRange (sp::eqFrequency, std::numeric_limits<float>::quiet_NaN())));
 
     auto s = freshSource();
     const float times[] = { 70.0f, 300.0f, 500.0f, 900.0f };
 
     for (int band = 1; band <= 4; ++band)
-        s[(size_t) bandTimeIndex (band)] = times[band - 1];
+        s[(size_t) gainBandTime (band)] = times[band - 1];
 
     EXPECT_EQ (bandToPlace (s, 420.0f), 1); // every band is free (0 dB)
     s[sp::pointGain] = 2.0f;
-    s[(size_t) bandTimeIndex (3) + 1] = -4.0f;
+    s[(size_t) gainBandGain (3)] = -4.0f;
     EXPECT_EQ (bandToPlace (s, 420.0f), 2); // the first free one, not the nearest
 
     for (int band = 1; band <= 4; ++band)
-        s[(size_t) bandTimeIndex (band) + 1] = 1.0f;
+        s[(size_t) gainBandGain (band)] = 1.0f;
 
     EXPECT_EQ (bandToPlace (s, 420.0f), 3); // all in use: the nearest
     EXPECT_EQ (bandToPlace (s, 400.0f), 2); // 100 ms from 2 and 3: the lower

@@ -31,8 +31,7 @@ struct DisplayMouse : public EditorFixture
 
     void SetUp() override
     {
-        EditorFixture::SetUp();
-        editor->stopTimer(); // only the ticks a test makes
+        open (Ticks::byTest); // only the ticks a test makes
         processor.model.setSweepClock ([this] { return nowMs; });
         editor->timerCallback();
     }

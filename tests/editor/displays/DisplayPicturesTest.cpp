@@ -30,8 +30,7 @@ struct DisplayPictures : public EditorFixture
 
     void SetUp() override
     {
-        EditorFixture::SetUp();
-        editor->stopTimer();
+        open (Ticks::byTest);
         processor.model.setSweepClock ([this] { return nowMs; });
         kick = processor.renderVuru (0, -1, 0, 36);
     }

@@ -20,8 +20,7 @@ struct DisplayRefresh : public EditorFixture
 
     void SetUp() override
     {
-        EditorFixture::SetUp();
-        editor->stopTimer(); // only the ticks a test makes: the message loop it pumps must not tick too
+        open (Ticks::byTest); // only the ticks a test makes: the message loop it pumps must not tick too
         displays().onRendered = [this] (const DisplayFrame&) { ++renders; };
         processor.model.setSweepClock ([this] { return nowMs; });
     }

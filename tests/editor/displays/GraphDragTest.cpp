@@ -47,38 +47,18 @@ struct Axes
 using Values = SourceSettings;
 using Expected = std::map<int, float>; // per-source index of source A → value before the grid
 
-struct Bench
+struct Bench : vurutest::EditorBench
 {
-    Processor processor;
-    std::unique_ptr<Editor> editor;
-
-    explicit Bench (juce::Point<int> size)
+    explicit Bench (juce::Point<int> size) : EditorBench (Ticks::byTest, size)
     {
-        processor.prepareToPlay (48000.0, 512);
-        editor = std::make_unique<Editor> (processor);
-        editor->stopTimer();
-        editor->setSize (size.x, size.y);
-        vurutest::click (editor->getControls().auditionButtons[1]); // V follows source A alone
+        vurutest::click (controls().auditionButtons[1]); // V follows source A alone
         tick();
     }
 
-    ~Bench()
-    {
-        editor.reset();
-        vurutest::pumpMessages();
-    }
-
-    EditorControls& controls() { return editor->getControls(); }
     WaveformView& panel() { return editor->getDisplays().waveformView; }
     Values values() { return processor.model.currentSourceSettings (0); }
     void set (int index, float value) { vurutest::setParameter (processor, ParameterIds::source (0, index), value); }
     float get (int index) { return processor.model.getParameterValue (ParameterIds::source (0, index)); }
-
-    void tick()
-    {
-        editor->timerCallback();
-        vurutest::pumpMessages();
-    }
 
     void page (int p)
     {
@@ -707,8 +687,8 @@ TEST_P (GraphDrag, DoubleClicksPlaceGainBandsAndShowThemOnTheirPage)
             // Bands at 10 %, 30 %, 50 % and 70 % of the view.
             for (int band = 1; band <= 4; ++band)
             {
-                b.set (GraphMaths::bandTimeIndex (band), b.axes().viewMs * (0.2f * (float) band - 0.1f));
-                b.set (GraphMaths::bandTimeIndex (band) + 1, -2.0f);
+                b.set (gainBandTime (band), b.axes().viewMs * (0.2f * (float) band - 0.1f));
+                b.set (gainBandGain (band), -2.0f);
             }
         }
 
@@ -729,11 +709,11 @@ TEST_P (GraphDrag, DoubleClicksPlaceGainBandsAndShowThemOnTheirPage)
 
             // Only the graph's own double-click may have added a point.
             EXPECT_TRUE (changed.isEmpty() || changed.contains (ParameterIds::source (0, graphTime)));
-            EXPECT_EQ (b.get (GraphMaths::bandTimeIndex (1) + 1), 0.0f);
+            EXPECT_EQ (b.get (gainBandGain (1)), 0.0f);
             continue;
         }
 
-        const int timeIndex = GraphMaths::bandTimeIndex (c.expectedBand);
+        const int timeIndex = gainBandTime (c.expectedBand);
         const float gainDb = std::abs (36.0f * a.v (p) - 18.0f) < 0.5f ? 3.0f : 36.0f * a.v (p) - 18.0f;
         b.expectChanges (before, { { timeIndex, std::min (a.timeMs (p), 2000.0f) }, { timeIndex + 1, gainDb } });
         EXPECT_EQ (b.lastStep(), "Edit gain band");

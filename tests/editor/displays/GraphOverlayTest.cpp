@@ -31,8 +31,7 @@ struct GraphOverlay : public vurutest::EditorFixture
 {
     void SetUp() override
     {
-        EditorFixture::SetUp();
-        editor->stopTimer();
+        open (Ticks::byTest);
         vurutest::click (controls().auditionButtons[1]); // the waveform shows source A
     }
 

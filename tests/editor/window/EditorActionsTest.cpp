@@ -28,45 +28,21 @@ bool differs (float a, float b)
     return std::abs (a - b) > 1.0e-4f * std::max (1.0f, std::abs (b));
 }
 
-/** A processor with its editor, and the desktop stand-in. */
-struct Bench
+/** The editor bench (only the ticks a case makes), and the desktop stand-in. */
+struct Bench : vurutest::EditorBench
 {
     vurutest::RecordingDesktop desktop;
-    Processor processor;
-    std::unique_ptr<Editor> editor;
 
-    Bench()
-    {
-        processor.prepareToPlay (48000.0, 512);
-        editor = std::make_unique<Editor> (processor);
-        editor->setSize (EditorLayout::defaultWidth, EditorLayout::defaultHeight);
-        // Only the ticks a case makes: under a slow build the real timer would tick while
-        // the loop is pumped and show the next state before a check reads the controls.
-        editor->stopTimer();
-        processor.parameters.copyState();
-        processor.undoManager.clearUndoHistory();
-    }
-
-    ~Bench()
-    {
-        editor.reset();
-        vurutest::pumpMessages();
-    }
+    Bench() { open (Ticks::byTest); }
+    ~Bench() { close(); } // while the desktop stand-in is still in place
 
     /** Every parameter's raw value just before the action. */
     std::map<juce::String, float> rawBefore;
 
-    EditorControls& c() { return editor->getControls(); }
+    EditorControls& c() { return controls(); }
     KickModel& model() { return processor.model; }
 
     void set (const juce::String& id, float value) { vurutest::setParameter (processor, id, value); }
-
-    /** Ticks the editor's timer once and lets the loop run, as the real timer would. */
-    void tick()
-    {
-        editor->timerCallback();
-        vurutest::pumpMessages();
-    }
 
     /** The values a source takes from a factory preset, where they differ from now. */
     Values presetChanges (int source, int preset)

@@ -21,12 +21,6 @@ struct SyncFixture : vurutest::EditorFixture
     vurutest::RecordingDesktop desktop;
     vuru::test::TemporaryFolder folder;
 
-    void tick()
-    {
-        editor->timerCallback();
-        vurutest::pumpMessages();
-    }
-
     void set (const juce::String& id, float value) { vurutest::setParameter (processor, id, value); }
 
     int undoSteps() { return processor.undoManager.getUndoDescriptions().size(); }

@@ -25,27 +25,10 @@ struct Seen
     std::vector<float> mix; // the first 100 ms of the kick
 };
 
-/** A processor with its editor; the editor ticks only when the test asks. */
-struct Bench
+/** The editor bench; the editor ticks only when the test asks. */
+struct Bench : vurutest::EditorBench
 {
-    Processor processor;
-    std::unique_ptr<Editor> editor;
-
-    Bench()
-    {
-        processor.prepareToPlay (48000.0, 512);
-        editor = std::make_unique<Editor> (processor);
-        editor->setSize (EditorLayout::defaultWidth, EditorLayout::defaultHeight);
-        editor->stopTimer();
-    }
-
-    ~Bench()
-    {
-        editor.reset();
-        vurutest::pumpMessages();
-    }
-
-    EditorControls& controls() { return editor->getControls(); }
+    Bench() : EditorBench (Ticks::byTest) {}
 
     /** What is there now; the editor ticks once first, as its timer would. */
     Seen see()

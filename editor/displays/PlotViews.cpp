@@ -5,6 +5,7 @@
 #include "plugin/Processor.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace ombrel::editor::displays
 {
@@ -38,6 +39,26 @@ namespace
         g.drawText (label, juce::Rectangle<int> (labelX, plot.getBottom() + 1, 46, 14), juce::Justification::centred, false);
     }
 
+    /** A labelled grid column: where it stands across the plot, and its text. */
+    struct GridColumn
+    {
+        float fraction;
+        juce::String label;
+    };
+
+    /** Draws a view's grid (the rows, then each column) and returns the view's plot. */
+    juce::Rectangle<int> drawGrid (juce::Graphics& g, const studio::ThemeColours& colours, juce::Rectangle<int> bounds,
+                                   const std::vector<GridColumn>& columns)
+    {
+        const auto plot = PlotMaths::plotArea (bounds);
+        drawRows (g, colours, plot);
+
+        for (const auto& column : columns)
+            drawColumn (g, colours, plot, column.fraction, column.label);
+
+        return plot;
+    }
+
     template <size_t n>
     juce::Path curvePath (juce::Rectangle<int> plot, const std::array<float, n>& points)
     {
@@ -64,11 +85,12 @@ void WaveformView::paint (juce::Graphics& g)
         return;
 
     const auto& colours = owner.getColours();
-    const auto plot = PlotMaths::plotArea (getLocalBounds());
-    drawRows (g, colours, plot);
+    std::vector<GridColumn> columns;
 
     for (float fraction : { 0.0f, 0.25f, 0.5f, 0.75f, 1.0f })
-        drawColumn (g, colours, plot, fraction, juce::String (juce::roundToInt (frame->viewDurationMs * fraction)) + " ms");
+        columns.push_back ({ fraction, juce::String (juce::roundToInt (frame->viewDurationMs * fraction)) + " ms" });
+
+    const auto plot = drawGrid (g, colours, getLocalBounds(), columns);
 
     g.setColour (colours.contrast());
     g.strokePath (curvePath (plot, frame->waveform), juce::PathStrokeType (1.35f));
@@ -129,11 +151,12 @@ void SpectrumView::paint (juce::Graphics& g)
         return;
 
     const auto& colours = owner.getColours();
-    const auto plot = PlotMaths::plotArea (getLocalBounds());
-    drawRows (g, colours, plot);
+    std::vector<GridColumn> columns;
 
     for (int f : { 50, 100, 250, 500, 1000, 5000, 10000 })
-        drawColumn (g, colours, plot, PlotMaths::frequencyFraction ((float) f), PlotMaths::frequencyLabel (f));
+        columns.push_back ({ PlotMaths::frequencyFraction ((float) f), PlotMaths::frequencyLabel (f) });
+
+    const auto plot = drawGrid (g, colours, getLocalBounds(), columns);
 
     const auto curve = curvePath (plot, frame->spectrum);
     auto fill = curve;

@@ -1,14 +1,28 @@
 #include "PageModel.h"
 
-namespace PageModel
+#include "presets/ParameterCatalogue.h"
+
+#include <juce_core/juce_core.h>
+
+namespace ombrel::editor
+{
+const std::array<const char*, numPages>& pageNames()
+{
+    static const std::array<const char*, numPages> names{ "Pitch",  "Body", "Click", "Grit", "Drive",
+                                                          "Filter", "EQ",   "Clip",  "Gain" };
+    return names;
+}
+} // namespace ombrel::editor
+
+namespace ombrel::editor::PageModel
 {
 int envelopeBase (int page) noexcept
 {
     switch (page)
     {
-        case EditorLayout::pitchPage: return 37;
-        case EditorLayout::bodyPage: return 45;
-        case EditorLayout::drivePage: return 53;
+        case pitchPage: return sp::pitchEnvelope;
+        case bodyPage: return sp::amplitudeEnvelope;
+        case drivePage: return sp::driveEnvelope;
         default: return -1;
     }
 }
@@ -16,51 +30,52 @@ int envelopeBase (int page) noexcept
 View compute (int page, int driveLayer, int gainBand, bool sourcePlaysWav) noexcept
 {
     constexpr int h = hiddenRow;
+    using Rows = std::array<int, numPageRows>;
     View view;
 
-    view.driveLayerBox = page == EditorLayout::drivePage;
-    view.gainBandBox = page == EditorLayout::gainPage;
-    view.presetClickButton = page == EditorLayout::clickPage;
-    view.removeBandButton = page == EditorLayout::gainPage;
+    view.driveLayerBox = page == drivePage;
+    view.gainBandBox = page == gainPage;
+    view.presetClickButton = page == clickPage;
+    view.removeBandButton = page == gainPage;
     view.envelopeControls = envelopeBase (page) >= 0;
 
     switch (page)
     {
-        case EditorLayout::pitchPage: view.rows = { 0, 1, 2, h, h }; break;
+        case pitchPage: view.rows = { sp::fundamental, sp::startPitch, sp::pitchFall, h, h }; break;
 
-        case EditorLayout::bodyPage:
+        case bodyPage:
             // A WAV has no synthesised body: its length stands in for Duration and Body decay.
-            view.rows = sourcePlaysWav ? std::array<int, 5>{ 72, h, 61, 62, h } : std::array<int, 5>{ 3, 4, 61, 62, h };
+            view.rows = sourcePlaysWav ? Rows{ sp::wavDuration, h, sp::tailFade, sp::fadeCurve, h }
+                                       : Rows{ sp::duration, sp::bodyDecay, sp::tailFade, sp::fadeCurve, h };
             break;
 
-        case EditorLayout::clickPage:
-            view.rows = { 5, 6, 28, 29, 30 };
-            view.muteIndex = 35;
+        case clickPage:
+            view.rows = { sp::clickLevel, sp::clickColour, sp::clickStart, sp::clickCut, sp::clickTame };
+            view.muteIndex = sp::muteClick;
             break;
 
-        case EditorLayout::gritPage:
-            view.rows = { 7, 8, 33, 34, h };
-            view.muteIndex = 36;
+        case gritPage:
+            view.rows = { sp::gritLevel, sp::gritColour, sp::gritDuration, sp::gritFade, h };
+            view.muteIndex = sp::muteGrit;
             break;
 
-        case EditorLayout::drivePage:
+        case drivePage:
         {
-            static constexpr std::array<std::array<int, 3>, 3> layers{ { { 9, 10, 19 }, { 20, 21, 22 }, { 23, 24, 25 } } };
+            static constexpr std::array<std::array<int, 3>, 3> layers{ { { sp::drive, sp::driveDecay, sp::driveStyle },
+                                                                         { sp::drive2, sp::driveDecay2, sp::driveStyle2 },
+                                                                         { sp::drive3, sp::driveDecay3, sp::driveStyle3 } } };
             const auto& layer = layers[(size_t) juce::jlimit (0, 2, driveLayer)];
             view.rows = { layer[0], layer[1], layer[2], h, h };
             break;
         }
 
-        case EditorLayout::filterPage: view.rows = { 11, h, h, h, h }; break;
-        case EditorLayout::eqPage: view.rows = { 12, 13, h, h, h }; break;
-        case EditorLayout::clipPage: view.rows = { 14, 15, h, h, h }; break;
+        case filterPage: view.rows = { sp::lowPass, h, h, h, h }; break;
+        case eqPage: view.rows = { sp::eqFrequency, sp::eqGain, h, h, h }; break;
+        case clipPage: view.rows = { sp::clipCeiling, sp::clipCharacter, h, h, h }; break;
 
-        case EditorLayout::gainPage:
+        case gainPage:
         {
-            // Band 1 sits with the drive stages; bands 2 … 4 follow the point lists.
-            const int band = juce::jlimit (1, 4, gainBand);
-            const int time = band == 1 ? 16 : 3 * band + 57;
-            view.rows = { time, time + 1, time + 2, h, h };
+            view.rows = { gainBandTime (gainBand), gainBandGain (gainBand), gainBandWidth (gainBand), h, h };
             break;
         }
 
@@ -69,4 +84,4 @@ View compute (int page, int driveLayer, int gainBand, bool sourcePlaysWav) noexc
 
     return view;
 }
-} // namespace PageModel
+} // namespace ombrel::editor::PageModel

@@ -1,9 +1,9 @@
 // The one place the plug-in names its editor.
 
-#include "editor/EditorFactory.h"
+#include "editor/window/EditorFactory.h"
 #include "plugin/Processor.h"
 
 juce::AudioProcessorEditor* Processor::createEditor()
 {
-    return createVuruEditor (*this);
+    return ombrel::editor::window::createVuruEditor (*this);
 }

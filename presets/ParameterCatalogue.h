@@ -72,6 +72,31 @@ float defaultParameterValue (int row, int index) noexcept;
 /** A source's fresh settings (row 0 … 3) or a factory preset's (row 0 … 15). */
 SourceSettings presetSettings (int row) noexcept;
 
+/** Number of gain bands a source carries. */
+constexpr int numGainBands = 4;
+
+/** Per-source index of gain band 1 … 4's time (ms; the band is clamped to 1 … 4).
+    Band 1 sits with the drive stages, bands 2 … 4 follow the envelopes as
+    (time, gain, width) triples.
+*/
+constexpr int gainBandTime (int band) noexcept
+{
+    return band <= 1 ? sp::gainPointTime : sp::gainPointTime2 + 3 * ((band < numGainBands ? band : numGainBands) - 2);
+}
+
+/** Per-source index of gain band 1 … 4's gain (dB) and width (ms). */
+constexpr int gainBandGain (int band) noexcept
+{
+    return gainBandTime (band) + 1;
+}
+constexpr int gainBandWidth (int band) noexcept
+{
+    return gainBandTime (band) + 2;
+}
+
+static_assert (gainBandGain (1) == sp::pointGain && gainBandWidth (1) == sp::pointWidth);
+static_assert (gainBandWidth (numGainBands) + 1 == sp::wavDuration, "the last band ends where the WAV length starts");
+
 /** Upper-case letter of a source: "A" … "D". */
 std::string sourceLetterOf (int source);
 

@@ -2,9 +2,9 @@
 // transform against the framework's own, in the same run), the refresh after a
 // parameter change, an idle tick, and opening the editor up to its first frame.
 
-#include "editor/DisplayRenderer.h"
-#include "editor/Editor.h"
-#include "editor/RealFft.h"
+#include "editor/displays/DisplayRenderer.h"
+#include "editor/displays/RealFft.h"
+#include "editor/window/Editor.h"
 #include "plugin/Processor.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -13,6 +13,9 @@
 
 #include <memory>
 #include <random>
+
+using namespace ombrel::editor::displays;
+using ombrel::editor::window::Editor;
 
 namespace
 {

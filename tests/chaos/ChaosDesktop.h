@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/DesktopServices.h"
+#include "editor/window/DesktopServices.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -10,7 +10,7 @@
 */
 namespace chaos
 {
-class ChaosDesktop : public ombrel::DesktopServices
+class ChaosDesktop : public ombrel::editor::window::DesktopServices
 {
 public:
     ChaosDesktop (const juce::File& folderToUse, juce::int64 seed) : folder (folderToUse), random (seed)
@@ -21,7 +21,7 @@ public:
         folder.getChildFile ("damaged.ombrelkick").replaceWithText ("<OmbrelVuru><PARAM id=\"a0\" value=\"nan\"/><PARAM");
     }
 
-    void chooseFile (ombrel::ChooserSlot&, juce::Component& owner, const ombrel::ChooserRequest&,
+    void chooseFile (ombrel::editor::window::ChooserSlot&, juce::Component& owner, const ombrel::editor::window::ChooserRequest&,
                      std::function<void (const juce::File&)> onChosen) override
     {
         ++choosers;
@@ -86,6 +86,6 @@ private:
 
     juce::File folder;
     juce::Random random;
-    ombrel::ScopedDesktopServices scope{ *this };
+    ombrel::editor::window::ScopedDesktopServices scope{ *this };
 };
 } // namespace chaos

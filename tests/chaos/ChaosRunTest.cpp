@@ -10,7 +10,7 @@
 // VURU_CHAOS_SEED picks the inputs (the same seed gives the same inputs), and either
 // VURU_CHAOS_STEPS (default 700) or VURU_CHAOS_MINUTES bounds the run.
 
-#include "editor/Editor.h"
+#include "editor/window/Editor.h"
 #include "plugin/Processor.h"
 
 #include "ChaosDesktop.h"

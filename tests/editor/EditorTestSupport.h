@@ -1,6 +1,7 @@
 #pragma once
 
-#include "editor/Editor.h"
+#include "editor/window/Editor.h"
+#include "editor/window/EditorLayout.h"
 #include "plugin/ParameterTable.h"
 #include "plugin/ProcessorTestSupport.h"
 #include "support/Artefacts.h"
@@ -148,26 +149,73 @@ inline void expectToggleAttached (Processor& p, juce::Button& toggle, const juce
     EXPECT_EQ (toggle.getToggleState(), was);
 }
 
-/** A processor and its editor, with an empty undo history. */
-struct EditorFixture : public testing::Test
+/** A processor and its editor (at the default size unless given), with an empty undo
+    history. With Ticks::byTest the editor's own timer is stopped and only `tick`
+    runs it: under a slow build the real timer would tick while the loop is pumped
+    and show the next state before a check reads the controls. Tests build one in
+    a case, or take EditorFixture.
+*/
+struct EditorBench
 {
-    Processor processor;
-    std::unique_ptr<Editor> editor;
+    enum class Ticks
+    {
+        byTimer,
+        byTest
+    };
 
-    void SetUp() override
+    Processor processor;
+    std::unique_ptr<ombrel::editor::window::Editor> editor;
+
+    EditorBench() = default;
+
+    explicit EditorBench (Ticks ticks, juce::Point<int> size = defaultEditorSize()) { open (ticks, size); }
+
+    ~EditorBench() { close(); }
+
+    static juce::Point<int> defaultEditorSize()
+    {
+        using ombrel::editor::window::EditorLayout::defaultHeight, ombrel::editor::window::EditorLayout::defaultWidth;
+        return { defaultWidth, defaultHeight };
+    }
+
+    void open (Ticks ticks, juce::Point<int> size = defaultEditorSize())
     {
         processor.prepareToPlay (48000.0, 512);
-        editor = std::make_unique<Editor> (processor);
+        editor = std::make_unique<ombrel::editor::window::Editor> (processor);
+        editor->setSize (size.x, size.y);
+
+        if (ticks == Ticks::byTest)
+            editor->stopTimer();
+
         processor.parameters.copyState();
         processor.undoManager.clearUndoHistory();
     }
 
-    void TearDown() override
+    void close()
     {
+        if (editor == nullptr)
+            return;
+
         editor.reset();
         pumpMessages();
     }
 
-    EditorControls& controls() { return editor->getControls(); }
+    /** Ticks the editor's timer once and lets the loop run, as the real timer would. */
+    void tick()
+    {
+        editor->timerCallback();
+        pumpMessages();
+    }
+
+    ombrel::editor::panels::EditorControls& controls() { return editor->getControls(); }
+
+    JUCE_DECLARE_NON_COPYABLE (EditorBench)
+};
+
+/** The editor bench as a test fixture; the editor's timer runs. */
+struct EditorFixture : public testing::Test, public EditorBench
+{
+    void SetUp() override { open (Ticks::byTimer); }
+    void TearDown() override { close(); }
 };
 } // namespace vurutest

@@ -1,5 +1,7 @@
 #include "EditorTestSupport.h"
 
+using namespace ombrel::editor::window;
+
 using vurutest::EditorFixture;
 using vurutest::expectSliderAttached;
 using vurutest::expectToggleAttached;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/DesktopServices.h"
+#include "editor/window/DesktopServices.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -15,11 +15,11 @@ namespace vurutest
     are only written down. The one stand-in for every editor test (a second class
     of this name in another test file would break the one-definition rule).
 */
-struct RecordingDesktop : ombrel::DesktopServices
+struct RecordingDesktop : ombrel::editor::window::DesktopServices
 {
     struct Chooser
     {
-        ombrel::ChooserRequest request;
+        ombrel::editor::window::ChooserRequest request;
         juce::Component* owner = nullptr;
         std::function<void (const juce::File&)> onChosen;
     };
@@ -29,7 +29,7 @@ struct RecordingDesktop : ombrel::DesktopServices
         juce::String title, message;
     };
 
-    std::vector<ombrel::ChooserRequest> requests;
+    std::vector<ombrel::editor::window::ChooserRequest> requests;
     std::vector<Chooser> choosers;
     std::function<void (const juce::File&)> pendingChoice;
     std::vector<Warning> warnings;
@@ -38,7 +38,8 @@ struct RecordingDesktop : ombrel::DesktopServices
     juce::Array<juce::File> revealed;
     bool dragSucceeds = true;
 
-    void chooseFile (ombrel::ChooserSlot&, juce::Component& owner, const ombrel::ChooserRequest& request,
+    void chooseFile (ombrel::editor::window::ChooserSlot&, juce::Component& owner,
+                     const ombrel::editor::window::ChooserRequest& request,
                      std::function<void (const juce::File&)> onChosen) override
     {
         requests.push_back (request);
@@ -69,7 +70,7 @@ struct RecordingDesktop : ombrel::DesktopServices
         callback (file);
     }
 
-    ombrel::ScopedDesktopServices scope{ *this };
+    ombrel::editor::window::ScopedDesktopServices scope{ *this };
 };
 
 /** Writes a mono 16-bit WAV of `frames` frames of a constant value. */

@@ -2,9 +2,9 @@
 // and the timeline through the window's peer, and the controls that sit on those
 // panels still get their own clicks.
 
-#include "editor/Editor.h"
-#include "editor/GraphMaths.h"
-#include "editor/PlotMaths.h"
+#include "editor/displays/GraphMaths.h"
+#include "editor/displays/PlotMaths.h"
+#include "editor/window/Editor.h"
 #include "plugin/Processor.h"
 #include "theme/ThemeStore.h"
 
@@ -12,9 +12,13 @@
 
 #include <gtest/gtest.h>
 
+using namespace ombrel::editor;
+using namespace ombrel::editor::displays;
+using namespace ombrel::editor::window;
+
 namespace
 {
-using namespace windowtest;
+using namespace vurutest;
 
 struct DisplayWindow : testing::Test
 {
@@ -93,12 +97,12 @@ TEST_F (DisplayWindow, MorphFieldAndTimelineTakeTheMouseThroughTheWindow)
 
 TEST_F (DisplayWindow, TheWheelStepsTheClickLevelOnTheClickPage)
 {
-    auto& tab = editor->getControls().pageButtons[EditorLayout::clickPage];
+    auto& tab = editor->getControls().pageButtons[clickPage];
     const auto centre = tab.getBounds().getCentre();
     mouse (centre, juce::ModifierKeys::leftButtonModifier);
     mouse (centre, {});
     pump (150);
-    ASSERT_EQ (editor->getCurrentPage(), (int) EditorLayout::clickPage);
+    ASSERT_EQ (editor->getCurrentPage(), (int) clickPage);
 
     const auto level = ombrel::ParameterIds::source (0, ombrel::sp::clickLevel);
     const float before = value (level);
@@ -127,13 +131,12 @@ TEST_F (DisplayWindow, TogglesOnTheTimelineStillTakeTheirClicks)
 
 TEST_F (DisplayWindow, DoubleClickTimingDecidesWhatTheWaveformPanelAdds)
 {
-    ASSERT_EQ (editor->getCurrentPage(), (int) EditorLayout::pitchPage);
+    ASSERT_EQ (editor->getCurrentPage(), (int) pitchPage);
     const auto plot = PlotMaths::plotArea (editor->getWaveformArea());
     const juce::ModifierKeys left (juce::ModifierKeys::leftButtonModifier);
     const juce::ModifierKeys shiftLeft (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::shiftModifier);
 
-    const auto pointsInUse = [this]
-    { return GraphMaths::numSlotsInUse (processor.model.currentSourceSettings (0), EditorLayout::pitchPage); };
+    const auto pointsInUse = [this] { return GraphMaths::numSlotsInUse (processor.model.currentSourceSettings (0), pitchPage); };
 
     const auto clickAt = [this] (juce::Point<int> p, juce::ModifierKeys mods, int gapMs)
     {
@@ -158,7 +161,7 @@ TEST_F (DisplayWindow, DoubleClickTimingDecidesWhatTheWaveformPanelAdds)
     pump (100);
     EXPECT_EQ (pointsInUse(), 1);
     EXPECT_EQ (lastStep(), "Edit graph");
-    EXPECT_EQ (editor->getCurrentPage(), (int) EditorLayout::pitchPage);
+    EXPECT_EQ (editor->getCurrentPage(), (int) pitchPage);
 
     // With Shift the double-click places a gain band and shows it on its page. The
     // framework takes the keyboard's modifiers from its own record, not the mouse event.
@@ -169,7 +172,7 @@ TEST_F (DisplayWindow, DoubleClickTimingDecidesWhatTheWaveformPanelAdds)
     pump (100);
     juce::ModifierKeys::currentModifiers = {};
     EXPECT_EQ (pointsInUse(), 1);
-    EXPECT_EQ (editor->getCurrentPage(), (int) EditorLayout::gainPage);
+    EXPECT_EQ (editor->getCurrentPage(), (int) gainPage);
     EXPECT_EQ (editor->getControls().gainBandBox.getSelectedId(), 1);
     EXPECT_EQ (value (ombrel::ParameterIds::source (0, ombrel::sp::pointGain)), 3.0f);
     EXPECT_EQ (lastStep(), "Edit gain band");

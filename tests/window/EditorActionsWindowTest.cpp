@@ -2,7 +2,7 @@
 // dropped through the window's peer, one real external drag of the kick, and the
 // history menu open (saved as a picture for review).
 
-#include "editor/Editor.h"
+#include "editor/window/Editor.h"
 #include "plugin/Processor.h"
 #include "theme/ThemeStore.h"
 
@@ -12,9 +12,11 @@
 
 #include <gtest/gtest.h>
 
+using namespace ombrel::editor::window;
+
 namespace
 {
-using namespace windowtest;
+using namespace vurutest;
 
 void writeWav (const juce::File& file, int frames)
 {
@@ -29,17 +31,17 @@ void writeWav (const juce::File& file, int frames)
 }
 
 /** The real services, with the drags they started written down. */
-struct CountingDesktop : ombrel::DesktopServices
+struct CountingDesktop : ombrel::editor::window::DesktopServices
 {
     std::vector<bool> dragResults;
 
     bool dragFileOut (juce::Component& source, const juce::File& file) override
     {
-        dragResults.push_back (ombrel::DesktopServices::dragFileOut (source, file));
+        dragResults.push_back (ombrel::editor::window::DesktopServices::dragFileOut (source, file));
         return dragResults.back();
     }
 
-    ombrel::ScopedDesktopServices scope{ *this };
+    ombrel::editor::window::ScopedDesktopServices scope{ *this };
 };
 
 struct ActionsWindow : testing::Test
@@ -140,15 +142,15 @@ TEST_F (ActionsWindow, ARefusedDropShowsARealWarningBoxTitledWavImport)
 TEST_F (ActionsWindow, AFailedSetupLoadShowsARealWarningBoxTitledSetupFile)
 {
     // Only the chooser is stood in for: it answers at once with a file that is no setup.
-    struct AnsweringDesktop : ombrel::DesktopServices
+    struct AnsweringDesktop : ombrel::editor::window::DesktopServices
     {
         juce::File answer;
-        void chooseFile (ombrel::ChooserSlot&, juce::Component&, const ombrel::ChooserRequest&,
+        void chooseFile (ombrel::editor::window::ChooserSlot&, juce::Component&, const ombrel::editor::window::ChooserRequest&,
                          std::function<void (const juce::File&)> onChosen) override
         {
             onChosen (answer);
         }
-        ombrel::ScopedDesktopServices scope{ *this };
+        ombrel::editor::window::ScopedDesktopServices scope{ *this };
     } answering;
 
     answering.answer = folder.getChildFile ("not a setup.ombrelkick");

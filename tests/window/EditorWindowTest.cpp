@@ -2,9 +2,9 @@
 // colour template form driven through their window peers, as a user's mouse and
 // keyboard would reach them.
 
-#include "editor/Editor.h"
-#include "editor/PresetBrowserWindow.h"
-#include "editor/WavLibraryWindow.h"
+#include "editor/browsers/PresetBrowserWindow.h"
+#include "editor/browsers/WavLibraryWindow.h"
+#include "editor/window/Editor.h"
 #include "plugin/Processor.h"
 #include "theme/ThemeDialog.h"
 #include "theme/ThemeStore.h"
@@ -13,9 +13,11 @@
 
 #include <gtest/gtest.h>
 
+using namespace ombrel::editor::window;
+
 namespace
 {
-using namespace windowtest;
+using namespace vurutest;
 
 /** A left click at a point of a component, sent through its window's peer. */
 void clickThroughPeer (juce::Component& component)

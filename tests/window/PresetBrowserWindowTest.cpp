@@ -1,8 +1,8 @@
 // The preset window on a (virtual) X display, next to a real editor: keys and a
 // double-click through the window's peer, hiding by Escape and showing again.
 
-#include "editor/PresetBrowserWindow.h"
-#include "editor/Editor.h"
+#include "editor/browsers/PresetBrowserWindow.h"
+#include "editor/window/Editor.h"
 #include "plugin/Processor.h"
 #include "plugin/ProcessorTestSupport.h"
 #include "presets/FactoryPresets.h"
@@ -11,9 +11,12 @@
 
 #include <gtest/gtest.h>
 
+using namespace ombrel::editor::browsers;
+using namespace ombrel::editor::window;
+
 namespace
 {
-using namespace windowtest;
+using namespace vurutest;
 
 struct PresetWindowFixture : testing::Test
 {
@@ -46,8 +49,8 @@ struct PresetWindowFixture : testing::Test
         return *p;
     }
 
-    void pressKey (const juce::KeyPress& key) { windowtest::pressKey (*window, key); }
-    void type (const juce::String& text) { windowtest::type (*window, text); }
+    void pressKey (const juce::KeyPress& key) { vurutest::pressKey (*window, key); }
+    void type (const juce::String& text) { vurutest::type (*window, text); }
 
     void mouse (juce::Point<int> position, juce::ModifierKeys mods, juce::int64 time)
     {

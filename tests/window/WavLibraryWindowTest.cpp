@@ -2,8 +2,8 @@
 // through the window's peer, hiding and showing again, and a picture of it over a
 // scanned folder of small WAVs.
 
-#include "editor/WavLibraryWindow.h"
-#include "editor/Editor.h"
+#include "editor/browsers/WavLibraryWindow.h"
+#include "editor/window/Editor.h"
 #include "plugin/Processor.h"
 #include "plugin/WavLoading.h"
 #include "support/TemporaryFolder.h"
@@ -15,9 +15,12 @@
 
 #include <gtest/gtest.h>
 
+using namespace ombrel::editor::browsers;
+using namespace ombrel::editor::window;
+
 namespace
 {
-using namespace windowtest;
+using namespace vurutest;
 
 /** A short decaying sine written by the framework's WAV writer. */
 void writeKick (const juce::File& file, float frequencyHz, int numSamples)
@@ -105,8 +108,8 @@ struct WavWindowFixture : testing::Test
 
     WavBrowser& browser() { return window->getBrowser(); }
 
-    void pressKey (const juce::KeyPress& key) { windowtest::pressKey (*window, key); }
-    void type (const juce::String& text) { windowtest::type (*window, text); }
+    void pressKey (const juce::KeyPress& key) { vurutest::pressKey (*window, key); }
+    void type (const juce::String& text) { vurutest::type (*window, text); }
 
     /** Shows the window and gives it the input focus as a window manager would (a
         bare X server leaves a new window without focus).

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/BrowserWindow.h"
+#include "editor/browsers/BrowserWindow.h"
 #include "support/Artefacts.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -10,7 +10,7 @@
 /** What the real-window tests share: running the message loop, and input sent
     through a window's peer as the X server's events would arrive.
 */
-namespace windowtest
+namespace vurutest
 {
 /** Runs the message loop for a while: timers, posted messages and the X server's events. */
 inline void pump (int milliseconds = 60)
@@ -36,7 +36,7 @@ inline void showAsWindow (juce::Component& component)
 /** Shows a browser window over the editor and gives it the input focus, as a window
     manager would (a bare X server leaves a new window without focus).
 */
-inline void showFocused (BrowserWindow& window, juce::Component& editor)
+inline void showFocused (ombrel::editor::browsers::BrowserWindow& window, juce::Component& editor)
 {
     window.showCentredOn (editor);
     pump (200);
@@ -70,4 +70,4 @@ inline void type (juce::Component& window, const juce::String& text)
     for (auto character : text)
         pressKey (window, juce::KeyPress ((int) character, juce::ModifierKeys(), character));
 }
-} // namespace windowtest
+} // namespace vurutest

@@ -1,8 +1,0 @@
-#pragma once
-
-#include <juce_audio_processors/juce_audio_processors.h>
-
-class Processor;
-
-/** The plug-in's editor window for a processor. Message thread. */
-juce::AudioProcessorEditor* createVuruEditor (Processor& processor);

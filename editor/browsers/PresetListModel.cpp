@@ -1,0 +1,121 @@
+#include "PresetListModel.h"
+
+#include "presets/FactoryPresets.h"
+#include "presets/ParameterCatalogue.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace ombrel::editor::browsers::PresetListModel
+{
+namespace
+{
+    constexpr int fundamentalPosition = 0; // the positions in a preset's eight values
+    constexpr int durationPosition = 3;
+
+    bool isPreset (int preset) noexcept
+    {
+        return preset >= 0 && preset < ombrel::numFactoryPresets;
+    }
+
+    const ombrel::FactoryPreset& presetAt (int preset) noexcept
+    {
+        return ombrel::factoryPresets[(size_t) preset];
+    }
+
+    juce::String searchedText (int preset)
+    {
+        const auto& p = presetAt (preset);
+        return juce::String (p.name) + " " + p.style;
+    }
+} // namespace
+
+float presetFundamentalHz (int preset) noexcept
+{
+    static_assert (ombrel::presetParameterIndices[fundamentalPosition] == 0);
+    return presetAt (preset).values[fundamentalPosition];
+}
+
+float presetDurationMs (int preset) noexcept
+{
+    static_assert (ombrel::presetParameterIndices[durationPosition] == 3);
+    return presetAt (preset).values[durationPosition];
+}
+
+std::vector<int> listedPresets (const juce::String& searchText, bool favouritesOnly, int favouriteMask, int sortId)
+{
+    const auto search = searchText.trim();
+    std::vector<int> rows;
+
+    for (int p = 0; p < ombrel::numFactoryPresets; ++p)
+    {
+        if (favouritesOnly && ! isFavourite (favouriteMask, p))
+            continue;
+
+        if (search.isNotEmpty() && ! searchedText (p).containsIgnoreCase (search))
+            continue;
+
+        rows.push_back (p);
+    }
+
+    if (sortId == sortByRootNote)
+        std::stable_sort (rows.begin(), rows.end(),
+                          [] (int a, int b) { return presetFundamentalHz (a) < presetFundamentalHz (b); });
+    else if (sortId == sortByDuration)
+        std::stable_sort (rows.begin(), rows.end(), [] (int a, int b) { return presetDurationMs (a) < presetDurationMs (b); });
+    else
+        std::stable_sort (rows.begin(), rows.end(),
+                          [] (int a, int b) { return std::strcmp (presetAt (a).name, presetAt (b).name) < 0; });
+
+    return rows;
+}
+
+int rowToSelect (const std::vector<int>& rows, int previouslySelectedPreset)
+{
+    if (rows.empty())
+        return -1;
+
+    const auto found = std::find (rows.begin(), rows.end(), previouslySelectedPreset);
+    return found == rows.end() ? 0 : (int) std::distance (rows.begin(), found);
+}
+
+bool isFavourite (int favouriteMask, int preset) noexcept
+{
+    return isPreset (preset) && (favouriteMask & (1 << preset)) != 0;
+}
+
+int toggledFavourite (int favouriteMask, int preset) noexcept
+{
+    return isPreset (preset) ? favouriteMask ^ (1 << preset) : favouriteMask;
+}
+
+juce::String rootNoteName (float fundamentalHz)
+{
+    const auto note = (int) std::lround (12.0 * std::log2 ((double) fundamentalHz / 440.0) + 69.0);
+    return juce::MidiMessage::getMidiNoteName (note, true, true, 4);
+}
+
+juce::String rowName (int preset, bool favourite)
+{
+    return juce::String (favourite ? "*  " : "    ") + presetAt (preset).name;
+}
+
+juce::String rowDetail (int preset)
+{
+    return juce::String (presetAt (preset).style) + "  |  " + rootNoteName (presetFundamentalHz (preset)) + "  |  "
+           + juce::String (juce::roundToInt (presetDurationMs (preset))) + " ms";
+}
+
+juce::String favouriteButtonText (int selectedPreset, int favouriteMask)
+{
+    return isFavourite (favouriteMask, selectedPreset) ? "Unfavourite" : "Favourite";
+}
+
+juce::String rowButtonTitle (int preset, int source)
+{
+    return "Load " + juce::String (presetAt (preset).name) + " into " + juce::String (ombrel::sourceLetterOf (source));
+}
+} // namespace ombrel::editor::browsers::PresetListModel

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "PlotMaths.h"
+#include "RealFft.h"
+
+#include <memory>
+#include <vector>
+
+class Processor;
+
+namespace ombrel::editor::displays
+{
+/** What one computation of the kick's displays depends on besides the render. */
+struct DisplayRequest
+{
+    int selection = 0;       // 0 the mix, 1 … 4 source A … D
+    int note = 36;           // the note the render plays
+    int zoomId = 1;          // the zoom box
+    int spectrumRangeId = 2; // 1 whole kick, 2 zoom window, 3 gain band
+    bool tilt = false;
+    float bandTimeMs = 0.0f, bandWidthMs = 0.0f; // the edit source's selected gain band
+    float shownLengthMs = 0.0f;                  // PlotMaths::shownLengthMs of the snapshot
+};
+
+/** A finished computation: immutable once published, shared by the views. */
+struct DisplayFrame
+{
+    float viewDurationMs = 0.0f;
+    int numSamples = 0; // of the render
+    PlotMaths::WaveformPoints waveform{};
+    PlotMaths::SpectrumPoints spectrum{};
+};
+
+/** Turns an offline render of the kick into the waveform and spectrum curves:
+    the samples in view, the spectrum window, one 2^17-point real transform and
+    the 576 + 360 points. The transform's buffers are allocated once, here.
+    Threads: one caller at a time.
+*/
+class DisplayRenderer
+{
+public:
+    DisplayRenderer();
+
+    /** The curves of a rendered kick. */
+    void compute (const float* samples, int numSamples, const DisplayRequest& request, DisplayFrame& frame) noexcept;
+
+    /** Renders the kick as the processor would play it now, then computes its curves.
+        Message thread (the render reads the processor's parameters and samples).
+    */
+    std::shared_ptr<const DisplayFrame> render (const Processor& processor, const DisplayRequest& request);
+
+private:
+    RealFft fft{ PlotMaths::spectrumOrder };
+    std::vector<float> input, magnitudes;
+};
+} // namespace ombrel::editor::displays

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+
+namespace ombrel::editor::displays
+{
+class EditorDisplays;
+
+/** The morph timeline along the bottom: the sweep's time axis with five ticks,
+    the arrival markers of A … D with their labels, and the playhead while the
+    sweep runs. B, C and D can be dragged between their neighbours: a press
+    within 12 px of one stops the sweep and opens "Move sweep point B" (C, D).
+    It covers the timeline panel; the editor draws the panel and its title.
+    Message thread.
+*/
+class Timeline : public juce::Component
+{
+public:
+    explicit Timeline (EditorDisplays& owner);
+
+    void paint (juce::Graphics&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+
+    /** The dragged marker (1 … 3 for B … D) or −1. */
+    int getDraggedPoint() const noexcept { return dragged; }
+
+    //==============================================================================
+    /** The axis in a panel of this width (x from the panel's left, y from its top). */
+    struct Axis
+    {
+        float x = 23.0f, width = 0.0f, y = 45.0f;
+    };
+    static Axis axisFor (int panelWidth) noexcept;
+
+    /** The marker a press at x picks (1 … 3), or −1: the nearest within 12 px,
+        B before C before D on a tie.
+    */
+    static int pickMarker (float x, const std::array<float, 4>& arrivals, Axis axis) noexcept;
+
+    /** Where a dragged marker lands for a pointer at x: between its neighbours
+        (0.01 apart), D up to 1.
+    */
+    static float dragValue (int marker, float x, const std::array<float, 4>& arrivals, Axis axis) noexcept;
+
+    /** The left edges of the four marker labels (87 px wide, kept in order and inside). */
+    static std::array<int, 4> labelLefts (const std::array<float, 4>& arrivals, int panelWidth) noexcept;
+
+    /** Tick label i of 0 … 4 for a sweep of this many seconds ("1.0 s", "30 s"). */
+    static juce::String tickLabel (int i, float sweepSeconds);
+
+    /** A marker's label ("B  1.33 s"). */
+    static juce::String markerLabel (int source, float arrival, float sweepSeconds);
+
+private:
+    EditorDisplays& owner;
+    int dragged = -1;
+};
+} // namespace ombrel::editor::displays

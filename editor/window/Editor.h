@@ -1,0 +1,181 @@
+#pragma once
+
+#include "DesktopServices.h"
+#include "editor/displays/EditorDisplays.h"
+#include "editor/panels/EditorControls.h"
+#include "editor/widgets/HistoryMenu.h"
+#include "engine/WaveSample.h"
+#include "theme/Theme.h"
+
+#include <array>
+
+class Processor;
+
+namespace studio
+{
+class ThemeDialog;
+}
+
+namespace ombrel::editor::browsers
+{
+class WavLibraryWindow;
+class PresetBrowserWindow;
+} // namespace ombrel::editor::browsers
+
+namespace ombrel::editor::widgets
+{
+class SweepStopper;
+}
+
+namespace ombrel::editor::window
+{
+/** The plug-in's window: every control of the instrument on one resizable
+    component, drawn in the user's colour theme. The page tabs choose which
+    per-source parameters the five page sliders edit, for the source chosen in the
+    edit-source box.
+
+    Lifetime: the host creates and destroys it at any time; the processor outlives
+    it. While it exists the processor captures its output for the analyser.
+    Threads: message thread only.
+*/
+class Editor : public juce::AudioProcessorEditor,
+               public juce::Timer,
+               public juce::DragAndDropContainer,
+               public juce::FileDragAndDropTarget
+{
+public:
+    explicit Editor (Processor& processor);
+    ~Editor() override;
+
+    //==============================================================================
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+    /** Keeps the controls that are not parameter attachments in step with the
+        processor: the sweep controls, the include toggles, the morph layout box, the
+        source box texts and the audition buttons; notices a source's WAV changing.
+    */
+    void timerCallback() override;
+
+    /** Exactly one file whose name ends in ".wav", ".aif", ".aiff" or ".flac" (any case). */
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+
+    /** Loads a dropped sample file into the source whose box lies under the drop point,
+        otherwise into the edit source; a refused file shows the "WAV import" warning.
+    */
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
+
+    /** The source whose preset box contains a point (editor coordinates), or −1. */
+    int sourceBoxAt (juce::Point<int> point) const;
+
+    //==============================================================================
+    /** Re-evaluates the page: which page controls show, and what the page sliders
+        and the mute toggle are bound to. An attachment whose parameter stays the
+        same is kept, so a drag in progress keeps its gesture.
+    */
+    void refreshPageControls();
+
+    /** Opens the theme button's menu. */
+    void showThemeMenu();
+
+    /** Opens the "Save colour template" form with the current colours. */
+    void openThemeDialog();
+
+    /** Remembers a theme in the themes file and applies it here, or warns when the
+        file cannot be written.
+    */
+    bool applyAndSaveTheme (const studio::ThemeColours& choice, bool storeTemplate);
+
+    /** Opens the "Ombrel Vuru WAV Library" window (made on first use), centred on
+        the editor; it keeps its state while hidden and goes with the editor.
+    */
+    void showWavLibrary();
+    browsers::WavLibraryWindow* getWavLibraryWindow() const noexcept { return wavLibraryWindow.get(); }
+
+    /** Opens the "Ombrel Vuru Presets" window, the same way. */
+    void showPresetBrowser();
+    browsers::PresetBrowserWindow* getPresetBrowserWindow() const noexcept { return presetBrowserWindow.get(); }
+
+    /** A left-button press on the background moves the host's window (Windows). */
+    void mouseDown (const juce::MouseEvent&) override;
+
+    //==============================================================================
+    /** "Save setup" (save = true) or "Load setup": a file chooser, then the file. */
+    void openSetupChooser (bool save);
+
+    /** "Save WAV": a file chooser, then the kick of the current audition selection. */
+    void openWavExportChooser();
+
+    /** "Drag WAV": writes the kick into a new temporary file and drags it out. */
+    bool dragKickOut();
+
+    /** The history menu's items as they stand now (pending values flushed first). */
+    std::vector<widgets::HistoryMenu::Item> currentHistoryItems();
+
+    /** Opens the history menu on the "History" button. */
+    void showHistoryMenu();
+
+    /** What a history menu built with `numUndoSteps` undoable steps does with its result. */
+    void historyItemChosen (int chosenItem, int numUndoSteps);
+
+    //==============================================================================
+    panels::EditorControls& getControls() noexcept { return controls; }
+    studio::Theme& getTheme() noexcept { return theme; }
+    int getCurrentPage() const noexcept { return currentPage; }
+    int getEditSource() const noexcept { return editSource; }
+    int getPreviewSelection() const noexcept { return previewSelection; }
+    bool getNeedsRefresh() const noexcept { return needsRefresh; }
+    const juce::Image& getLogo() const noexcept { return logo; }
+    studio::ThemeDialog* getThemeDialog() const noexcept;
+
+    /** The waveform, spectrum, analyser, morph field and timeline. */
+    displays::EditorDisplays& getDisplays() noexcept { return *displays; }
+
+    /** The panel areas, as laid out. */
+    juce::Rectangle<int> getMorphFieldArea() const noexcept { return morphFieldArea; }
+    juce::Rectangle<int> getWaveformArea() const noexcept { return waveformArea; }
+    juce::Rectangle<int> getSpectrumArea() const noexcept { return spectrumArea; }
+    juce::Rectangle<int> getTimelineArea() const noexcept { return timelineArea; }
+
+private:
+    void connectViewActions();
+    void connectEditActions();
+    void undoOrRedo (bool undo);
+    void resetCurve();
+    void removeGainBand();
+    void randomise();
+    void sweepButtonClicked();
+    void sweepTimeChanged();
+    void selectPage (int page);
+    void selectAudition (int selection);
+    void syncSweepControls();
+    void syncIncludeToggles();
+    void syncSourceBoxes();
+    void themeDialogFinished (int result);
+    int morphLayout() const;
+    displays::DisplayViewState displayViewState() const;
+    float parameterValue (const juce::String& id) const;
+
+    Processor& processor;
+    studio::Theme theme;
+    juce::Image logo;
+    panels::EditorControls controls;
+
+    juce::Rectangle<int> timelineArea, morphFieldArea, waveformArea, spectrumArea;
+    std::array<ombrel::WaveSamplePtr, panels::EditorControls::numSources> currentSamples;
+    int previewSelection = 0; // 0 = Mix, 1 … 4 = source A … D
+    int currentPage = 0;
+    int editSource = 0;
+    bool needsRefresh = true;
+    int displayedNote = 36;
+
+    juce::Component::SafePointer<studio::ThemeDialog> themeDialog;
+    std::unique_ptr<browsers::WavLibraryWindow> wavLibraryWindow; // drawn with the theme: declared after it
+    std::unique_ptr<browsers::PresetBrowserWindow> presetBrowserWindow;
+    ChooserSlot chooserSlot;
+    std::unique_ptr<widgets::SweepStopper> sweepStopper; // listens to controls: declared after them
+    std::unique_ptr<displays::EditorDisplays> displays;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Editor)
+};
+} // namespace ombrel::editor::window

@@ -1,0 +1,11 @@
+#include "EditorFactory.h"
+
+#include "Editor.h"
+
+namespace ombrel::editor::window
+{
+juce::AudioProcessorEditor* createVuruEditor (Processor& processor)
+{
+    return new Editor (processor);
+}
+} // namespace ombrel::editor::window

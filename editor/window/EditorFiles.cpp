@@ -1,0 +1,120 @@
+// The editor's files: setups saved and loaded, the kick exported or dragged out as
+// a WAV, and WAV files dropped on the window. Choosers, warnings and the external
+// drag go through the desktop services.
+
+#include "Editor.h"
+
+#include "plugin/Processor.h"
+#include "plugin/SetupFile.h"
+#include "plugin/WavExport.h"
+#include "plugin/WavLoading.h"
+#include "wav/WavImport.h"
+
+namespace ombrel::editor::window
+{
+namespace
+{
+    /** A file in the documents folder, or in the home folder when there is no documents
+        folder (fresh accounts, minimal desktops): a chooser started in a folder that does
+        not exist offers a place where nothing can be saved.
+    */
+    juce::File inDocuments (const juce::String& fileName)
+    {
+        const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+        const auto folder = documents.isDirectory() ? documents : juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+        return folder.getChildFile (fileName);
+    }
+
+    constexpr int saveFlags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+                              | juce::FileBrowserComponent::warnAboutOverwriting;
+    constexpr int openFlags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
+} // namespace
+
+void Editor::openSetupChooser (bool save)
+{
+    const ChooserRequest request{ save ? "Save setup" : "Load setup",
+                                  inDocuments (juce::String ("Ombrel Vuru.") + setupFileExtension),
+                                  juce::String ("*.") + setupFileExtension, save ? saveFlags : openFlags };
+
+    juce::Component::SafePointer<Editor> safeThis (this);
+    desktopServices().chooseFile (
+        chooserSlot, *this, request,
+        [safeThis, save] (const juce::File& file)
+        {
+            if (safeThis == nullptr || file == juce::File())
+                return;
+
+            auto& editor = *safeThis;
+            const bool done = save ? saveSetupFile (editor.processor, file) : loadSetupFile (editor.processor, file);
+
+            if (! done)
+            {
+                desktopServices().showWarning (&editor, "Setup file", "The setup file could not be read or written.");
+                return;
+            }
+
+            // The boxes show the loaded sources again on the next tick.
+            if (! save)
+                for (auto& box : editor.controls.sourceBoxes)
+                    box.setSelectedId (0, juce::dontSendNotification);
+        });
+}
+
+void Editor::openWavExportChooser()
+{
+    const int selection = previewSelection;
+    const ChooserRequest request{ "Save kick as WAV", inDocuments ("Ombrel Vuru.wav"), "*.wav", saveFlags };
+
+    juce::Component::SafePointer<Editor> safeThis (this);
+    desktopServices().chooseFile (chooserSlot, *this, request,
+                                  [safeThis, selection] (const juce::File& file)
+                                  {
+                                      if (safeThis == nullptr || file == juce::File())
+                                          return;
+
+                                      if (! exportVuruWav (safeThis->processor, file.withFileExtension ("wav"), selection))
+                                          desktopServices().showWarning (safeThis.getComponent(), "WAV export failed",
+                                                                         "The destination could not be written.");
+                                  });
+}
+
+bool Editor::dragKickOut()
+{
+    // A new file for every drag: the program receiving it may still be reading the last one.
+    const auto file =
+        juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("Ombrel Vuru", ".wav", true);
+
+    if (! exportVuruWav (processor, file, previewSelection))
+        return false;
+
+    return desktopServices().dragFileOut (controls.dragWave, file);
+}
+
+//==============================================================================
+bool Editor::isInterestedInFileDrag (const juce::StringArray& files)
+{
+    return files.size() == 1 && ombrel::hasSampleFileName (juce::File (files[0]).getFileName());
+}
+
+int Editor::sourceBoxAt (juce::Point<int> point) const
+{
+    for (int s = 0; s < panels::EditorControls::numSources; ++s)
+        if (controls.sourceBoxes[(size_t) s].getBounds().contains (point))
+            return s;
+
+    return -1;
+}
+
+void Editor::filesDropped (const juce::StringArray& files, int x, int y)
+{
+    if (! isInterestedInFileDrag (files))
+        return;
+
+    const int boxSource = sourceBoxAt ({ x, y });
+    const int target = boxSource >= 0 ? boxSource : editSource;
+    const auto message = loadWavIntoSource (processor, target, juce::File (files[0]));
+
+    if (message.isNotEmpty())
+        desktopServices().showWarning (this, "WAV import", message);
+}
+} // namespace ombrel::editor::window

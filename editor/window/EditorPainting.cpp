@@ -1,0 +1,77 @@
+#include "EditorPainting.h"
+
+#include "EditorLayout.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+namespace ombrel::editor::window::EditorPainting
+{
+const char* const titleText = "Ombrel Vuru - 0.4.16";
+
+void drawPanel (juce::Graphics& g, const studio::ThemeColours& colours, juce::Rectangle<int> area, const juce::String& title)
+{
+    constexpr float corner = 4.0f;
+    const auto r = area.toFloat();
+
+    g.setColour (colours.mix (0.025f));
+    g.fillRoundedRectangle (r, corner);
+
+    g.setColour (colours.mix (0.26f));
+    g.drawRoundedRectangle (
+        { r.getX() + 0.5f, r.getY() + 0.5f, juce::jmax (0.0f, r.getWidth() - 1.0f), juce::jmax (0.0f, r.getHeight() - 1.0f) },
+        corner, 1.0f);
+
+    g.setColour (colours.mix (0.67f));
+    g.setFont (juce::Font (juce::Font::getDefaultMonospacedFontName(), 11.0f, juce::Font::bold));
+    g.drawText (title,
+                juce::Rectangle<int> (area.getX() + 10, area.getY(), juce::jmax (0, area.getWidth() - 20),
+                                      juce::jmin (area.getHeight(), 23)),
+                juce::Justification::centredLeft, true);
+}
+
+void drawHeader (juce::Graphics& g, const studio::ThemeColours& colours, int width, const juce::Image& logo,
+                 juce::Rectangle<int> logoArea, juce::Rectangle<int> titleArea)
+{
+    g.setColour (colours.mix (0.07f));
+    g.fillRect (0, 0, width, 55);
+    g.setColour (colours.mix (0.26f));
+    g.drawHorizontalLine (54, 0.0f, (float) width);
+
+    if (logo.isValid())
+        g.drawImageWithin (logo, logoArea.getX(), logoArea.getY(), logoArea.getWidth(), logoArea.getHeight(),
+                           juce::RectanglePlacement::centred);
+
+    g.setColour (colours.contrast());
+    g.setFont (juce::Font (29.0f, juce::Font::bold));
+    g.drawFittedText (titleText, titleArea, juce::Justification::centredLeft, 1, 0.75f);
+}
+
+juce::String morphFieldTitle (int page, int morphLayout)
+{
+    if (page == clickPage)
+        return "CLICK FIELD";
+
+    if (page == gritPage)
+        return "GRIT FIELD";
+
+    switch (morphLayout)
+    {
+        case 2: return "MORPH";
+        case 1: return "C / D MORPH";
+        default: return "A / B MORPH";
+    }
+}
+
+juce::String waveformTitle (bool keyTracking, int note)
+{
+    if (! keyTracking)
+        return "WAVEFORM";
+
+    return "WAVEFORM  /  MIDI " + juce::MidiMessage::getMidiNoteName (note, true, true, 3);
+}
+
+juce::String timelineTitle (float returnBlend)
+{
+    return returnBlend >= 0.0f ? "MORPH TIMELINE  /  DIRECT RETURN" : "MORPH TIMELINE  /  DRAG B, C AND D";
+}
+} // namespace ombrel::editor::window::EditorPainting

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "theme/ThemeColours.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+/** The editor's static drawing: its header and the framed panels the displays
+    are drawn into. Message thread (paint).
+*/
+namespace ombrel::editor::window::EditorPainting
+{
+/** The title drawn in the header. */
+extern const char* const titleText;
+
+/** A panel: a rounded field in mix(0.025), outlined in mix(0.26), its title in
+    small bold capitals at the top left in mix(0.67).
+*/
+void drawPanel (juce::Graphics& g, const studio::ThemeColours& colours, juce::Rectangle<int> area, const juce::String& title);
+
+/** The header band across the top with its dividing line, the logo and the title. */
+void drawHeader (juce::Graphics& g, const studio::ThemeColours& colours, int width, const juce::Image& logo,
+                 juce::Rectangle<int> logoArea, juce::Rectangle<int> titleArea);
+
+/** The morph field's title: the texture pads on "Click" and "Grit", else the layout (0 A/B, 1 C/D, 2 four). */
+juce::String morphFieldTitle (int page, int morphLayout);
+
+/** The waveform's title, naming the displayed note while key tracking is on. */
+juce::String waveformTitle (bool keyTracking, int note);
+
+/** The timeline's title: the direct return while it runs (return blend ≥ 0). */
+juce::String timelineTitle (float returnBlend);
+} // namespace ombrel::editor::window::EditorPainting

@@ -3,9 +3,13 @@
 
 #include "plugin/KickFile.h"
 #include "plugin/ProcessorTestSupport.h"
+#include "plugin/RenderVuru.h"
 #include "plugin/SetupFile.h"
 #include "plugin/StateCodec.h"
 #include "support/TemporaryFolder.h"
+
+#include <cmath>
+#include <cstring>
 
 using namespace ombrel;
 
@@ -215,4 +219,41 @@ TEST (KickLoading, SetupFilesKeepTheKickNamesAndALoadTakesTheFilesNames)
     ASSERT_TRUE (loader.undoManager.undo());
     EXPECT_EQ (loader.model.kickNameOfSource (1), "");
     EXPECT_EQ (loader.model.kickNameOfSource (2), "Before the setup");
+}
+
+TEST (KickLoading, AKickRendersAsTheSourceItWasTakenFrom)
+{
+    Processor p;
+    p.model.setParameterValue (ParameterIds::global (gp::output), 1.0f);
+    p.model.loadSource (1, 7);
+    p.model.loadWav (2, vurutest::makeWave (0.5f, 4800, 44100.0f));
+    p.model.setParameterValue (ParameterIds::source (2, sp::drive), 0.4f);
+
+    for (const int source : { 1, 2 })
+    {
+        for (const int note : { 36, 48 })
+        {
+            SCOPED_TRACE (juce::String (source) + ", note " + juce::String (note));
+            const auto kick = p.model.kickOfSource (source, "Rendered", "");
+            const auto expected = p.renderVuru (source + 1, -1, 0, note);
+            const auto rendered = renderKick (p.model, kick, 0, note);
+            ASSERT_EQ (rendered.getNumSamples(), expected.getNumSamples());
+            EXPECT_EQ (std::memcmp (rendered.getReadPointer (0), expected.getReadPointer (0),
+                                    sizeof (float) * (size_t) expected.getNumSamples()),
+                       0);
+            EXPECT_GT (rendered.getMagnitude (0, rendered.getNumSamples()), 0.01f);
+        }
+    }
+
+    // Values beyond their ranges (a hand-edited file) render soundly.
+    auto wild = p.model.kickOfSource (1, "Wild", "");
+
+    for (auto& v : wild.values)
+        v = v >= 0.0f ? 1.0e30f : -1.0e30f;
+
+    const auto rendered = renderKick (p.model, wild, 48000, 36);
+    EXPECT_EQ (rendered.getNumSamples(), 48000);
+
+    for (int i = 0; i < rendered.getNumSamples(); ++i)
+        ASSERT_TRUE (std::isfinite (rendered.getSample (0, i)) && std::abs (rendered.getSample (0, i)) <= 1.0f) << i;
 }

@@ -28,7 +28,8 @@ esac
 smoke_runs() {
     local scale="${VURU_FUZZ_SCALE:-1}"
     case "$1" in
-        state_chunk | setup_file | wav_import | kick_file) echo $((1500 * scale)) ;;
+        state_chunk | setup_file | wav_import) echo $((1500 * scale)) ;;
+        kick_file) echo $((3000 * scale)) ;;
         themes_file) echo $((20000 * scale)) ;;
         wav_header) echo $((200000 * scale)) ;;
         state_codec) echo $((3000 * scale)) ;;

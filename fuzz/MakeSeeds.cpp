@@ -4,6 +4,7 @@
 #include "fuzz/ReaderChecks.h"
 
 #include "common/LibraryFolder.h"
+#include "plugin/KickFile.h"
 #include "plugin/Processor.h"
 #include "plugin/SetupFile.h"
 #include "plugin/StateCodec.h"
@@ -141,6 +142,26 @@ void writeSeeds (const juce::File& out)
         setup.getParentDirectory().createDirectory();
         saveSetupFile (p, setup);
     }
+
+    // Kick files as a save writes them: a factory kick, an edited one with a short WAV,
+    // and one whose name and values are awkward.
+    const auto kicks = out.getChildFile ("kick_file");
+    kicks.createDirectory();
+    writeKickFile (kicks.getChildFile ("factory.vurukick"), processors[2]->model.kickOfSource (1, "Factory", "Deep"));
+    writeKickFile (kicks.getChildFile ("wav.vurukick"), processors[1]->model.kickOfSource (1, "Snare room", "Punch"));
+    auto awkward = processors[0]->model.kickOfSource (2, "Kick <&> \"1\"", "");
+    awkward.values[sp::fundamental] = std::numeric_limits<float>::quiet_NaN();
+    awkward.values[sp::drive] = 1.0e-7f;
+    awkward.presetClick[0] = std::numeric_limits<float>::infinity();
+    awkward.sample = shortWave ("d.wav", 192000.0f, 3);
+    writeKickFile (kicks.getChildFile ("awkward.vurukick"), awkward);
+
+    // Two the reader refuses: cut short, and of a later version.
+    const auto wavKick = kickFileBytes (processors[1]->model.kickOfSource (1, "Snare room", "Punch"));
+    writeSeed (kicks, "cut.vurukick", juce::MemoryBlock (wavKick.getData(), wavKick.getSize() / 2));
+    const auto later = juce::String::fromUTF8 (static_cast<const char*> (wavKick.getData()), (int) wavKick.getSize())
+                           .replace ("formatVersion=\"1\"", "formatVersion=\"2\"");
+    writeSeed (kicks, "later.vurukick", juce::MemoryBlock (later.toRawUTF8(), later.getNumBytesAsUTF8()));
 
     // Small documents for the codec alone. Its cost grows with a document's size,
     // and every kind of element fits in a few hundred bytes: a handful of

@@ -15,7 +15,7 @@ const std::vector<Target>& targets()
         { "state_chunk", checkStateChunk },      { "setup_file", checkSetupFile },   { "wav_import", checkWavImport },
         { "wav_header", checkWavHeaderVerdict }, { "themes_file", checkThemesFile }, { "wave_folders", checkWaveFoldersFile },
         { "ableton_log", checkAbletonLog },      { "state_codec", checkStateCodec }, { "aiff_import", checkAiffImport },
-        { "flac_import", checkFlacImport },
+        { "flac_import", checkFlacImport },      { "kick_file", checkKickFile },
     };
 
     return all;

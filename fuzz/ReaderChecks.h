@@ -27,8 +27,8 @@ struct Target
 };
 
 /** Every reader of outside data: the host state chunk, setup files, WAV import (and
-    its header check alone), AIFF and FLAC import, the themes file, the WAV folders file
-    and Live's log.
+    its header check alone), AIFF and FLAC import, the themes file, the WAV folders file,
+    Live's log and kick files.
 */
 const std::vector<Target>& targets();
 
@@ -45,6 +45,7 @@ juce::String checkFlacImport (const uint8_t* data, size_t size);
 juce::String checkThemesFile (const uint8_t* data, size_t size);
 juce::String checkWaveFoldersFile (const uint8_t* data, size_t size);
 juce::String checkAbletonLog (const uint8_t* data, size_t size);
+juce::String checkKickFile (const uint8_t* data, size_t size);
 
 /** Points HOME and the XDG folders at a new empty folder, so that a fuzz run
     never reads or writes a real user's files. Call before the framework starts.

@@ -1,11 +1,13 @@
 #include "KickModel.h"
 
+#include "common/OutsideText.h"
 #include "engine/SourceRender.h"
 #include "plugin/SampleChange.h"
 #include "presets/FactoryPresets.h"
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 using namespace ombrel;
 
@@ -14,6 +16,50 @@ namespace
 juce::Identifier presetProperty (int source)
 {
     return "preset" + sourceLetter (source);
+}
+
+/** The state root's record of the user kick in a source: its name, and its preset
+    click as seven numbers. Older readers keep them and ignore them.
+*/
+juce::Identifier kickNameProperty (int source)
+{
+    return "kick" + sourceLetter (source);
+}
+
+juce::Identifier presetClickProperty (int source)
+{
+    return "presetClick" + sourceLetter (source);
+}
+
+juce::String presetClickText (const std::array<float, presetClickIndices.size()>& values)
+{
+    juce::StringArray numbers;
+
+    for (const auto v : values)
+        numbers.add (exactNumberText (v));
+
+    return numbers.joinIntoString (" ");
+}
+
+/** The seven values of a preset click record; nothing unless it holds exactly seven numbers. */
+std::optional<std::array<float, presetClickIndices.size()>> presetClickFromText (const juce::String& text)
+{
+    const auto numbers = juce::StringArray::fromTokens (text, " ", "");
+
+    if (numbers.size() != (int) presetClickIndices.size())
+        return std::nullopt;
+
+    std::array<float, presetClickIndices.size()> values{};
+
+    for (size_t k = 0; k < values.size(); ++k)
+    {
+        if (numbers[(int) k].isEmpty())
+            return std::nullopt;
+
+        values[k] = restoredSourceValue (presetClickIndices[k], numberFromOutsideText (numbers[(int) k]));
+    }
+
+    return values;
 }
 } // namespace
 
@@ -129,17 +175,90 @@ void KickModel::loadSource (int source, int preset)
         undoManager.perform (new SampleChange (*this, source, nullptr));
 
     parameters.state.setProperty (presetProperty (source), preset, &undoManager);
+    setUserKickRecord (source, {}, {});
     setSourceValues (source, presetSettings (preset));
 }
 
 void KickModel::restorePresetClick (int source)
 {
     beginNamedEdit ("Restore preset click");
+    const auto values = presetClickOfSource (source);
+
+    for (size_t k = 0; k < values.size(); ++k)
+        setParameterValue (ParameterIds::source (source, presetClickIndices[k]), values[k]);
+}
+
+std::array<float, presetClickIndices.size()> KickModel::presetClickOfSource (int source) const
+{
+    if (const auto recorded = presetClickFromText (parameters.state.getProperty (presetClickProperty (source)).toString()))
+        return *recorded;
+
+    std::array<float, presetClickIndices.size()> values{};
     const int preset = presetOfSource (source);
 
-    for (const int index : { (int) sp::clickLevel, (int) sp::clickColour, (int) sp::clickTextureX, (int) sp::clickTextureY,
-                             (int) sp::clickStart, (int) sp::clickCut, (int) sp::clickTame })
-        setParameterValue (ParameterIds::source (source, index), defaultParameterValue (preset, index));
+    for (size_t k = 0; k < values.size(); ++k)
+        values[k] = defaultParameterValue (preset, presetClickIndices[k]);
+
+    return values;
+}
+
+juce::String KickModel::kickNameOfSource (int source) const
+{
+    return parameters.state.getProperty (kickNameProperty (source)).toString();
+}
+
+Kick KickModel::kickOfSource (int source, const juce::String& name, const juce::String& style) const
+{
+    Kick kick;
+    kick.name = name;
+    kick.style = style;
+
+    for (int i = 0; i < numSourceParameters; ++i)
+        kick.values[(size_t) i] = getParameterValue (ParameterIds::source (source, i));
+
+    kick.presetClick = presetClickOfSource (source);
+    kick.sample = samples.load (source);
+    return kick;
+}
+
+void KickModel::loadKick (int source, const Kick& kick)
+{
+    beginNamedEdit ("Load source");
+
+    if (kick.sample != samples.load (source))
+        undoManager.perform (new SampleChange (*this, source, kick.sample));
+
+    auto values = kick.values;
+    auto click = kick.presetClick;
+
+    for (int i = 0; i < numSourceParameters; ++i)
+        values[(size_t) i] = restoredSourceValue (i, values[(size_t) i]);
+
+    for (size_t k = 0; k < click.size(); ++k)
+        click[k] = restoredSourceValue (presetClickIndices[k], click[k]);
+
+    setUserKickRecord (source, kick.name, presetClickText (click));
+    setSourceValues (source, values);
+    flushParameters();
+}
+
+void KickModel::setUserKickRecord (int source, const juce::var& name, const juce::var& presetClick)
+{
+    auto set = [this] (const juce::Identifier& property, const juce::var& value)
+    {
+        if (value.isVoid())
+        {
+            if (parameters.state.hasProperty (property))
+                parameters.state.removeProperty (property, &undoManager);
+        }
+        else
+        {
+            parameters.state.setProperty (property, value, &undoManager);
+        }
+    };
+
+    set (kickNameProperty (source), name);
+    set (presetClickProperty (source), presetClick);
 }
 
 void KickModel::resetSource (int source, WaveSamplePtr sample)
@@ -252,6 +371,13 @@ void KickModel::applyDocumentAsEdit (const StateDocument& document, const juce::
 
         if (sample != nullptr || samples.load (source) != nullptr)
             undoManager.perform (new SampleChange (*this, source, sample));
+
+        // The setup's sound comes with its own kick names: a source it gives no user
+        // kick holds none after the load.
+        const auto name = document.tree.getProperty (kickNameProperty (source));
+        const auto click = document.tree.getProperty (presetClickProperty (source));
+        setUserKickRecord (source, name.isVoid() ? juce::var() : juce::var (name.toString()),
+                           click.isVoid() ? juce::var() : juce::var (click.toString()));
     }
 
     for (const auto& child : document.tree)

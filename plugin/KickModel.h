@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "plugin/KickFile.h"
 #include "plugin/ParameterHistory.h"
 #include "plugin/ParameterReader.h"
 #include "plugin/ParameterTable.h"
@@ -92,8 +93,29 @@ public:
     */
     void loadSource (int source, int preset);
 
-    /** Puts the seven click parameters of a source back to its preset's values. */
+    /** Puts the seven click parameters of a source back to its preset click: the
+        user kick's, when one was loaded into it, otherwise its factory preset's.
+    */
     void restorePresetClick (int source);
+
+    /** The seven values restorePresetClick sets, in presetClickIndices order. */
+    std::array<float, ombrel::presetClickIndices.size()> presetClickOfSource (int source) const;
+
+    /** The name of the user kick last loaded into a source; empty when the source
+        holds a factory kick (presetOfSource names it).
+    */
+    juce::String kickNameOfSource (int source) const;
+
+    /** The source's whole kick under a name and a style word: every per-source
+        parameter, its WAV and its preset click.
+    */
+    ombrel::Kick kickOfSource (int source, const juce::String& name, const juce::String& style) const;
+
+    /** Loads a user kick into a source as one "Load source" step: its WAV (or none,
+        clearing the one the source had), all 105 parameters (each limited to its
+        range), its preset click and its name.
+    */
+    void loadKick (int source, const ombrel::Kick& kick);
 
     /** Sets all 105 parameters of a source: to the WAV defaults when a sample is
         given, otherwise to the source's factory preset. The sample itself is untouched.
@@ -114,8 +136,9 @@ public:
 
     /** A setup file: one undoable step under the given name. Samples are swapped
         undoably; values are snapped to their ranges; parameters the document does
-        not mention, the favourites and the preset records stay as they are. The host
-        is told that the state changed.
+        not mention, the favourites and the preset records stay as they are; each
+        source's kick name and preset click are the document's (none when it has
+        none). The host is told that the state changed.
     */
     void applyDocumentAsEdit (const ombrel::StateDocument& document, const juce::String& transactionName);
 
@@ -166,6 +189,7 @@ private:
     void valueTreeRedirected (juce::ValueTree& tree) override;
     float morphPositionOnTimeline (float u, int mask) const noexcept;
     void setSourceValues (int source, const ombrel::SourceSettings& values);
+    void setUserKickRecord (int source, const juce::var& name, const juce::var& presetClick);
 
     juce::AudioProcessor& audioProcessor;
     ParameterHistory history;

@@ -2,10 +2,65 @@
 
 #include "plugin/KickModel.h"
 #include "plugin/NoteSetup.h"
+#include "presets/ParameterCatalogue.h"
 
 #include <cmath>
 
 using namespace ombrel;
+
+namespace
+{
+/** Renders a voice started from the set-up for as long as its lanes last (capped). */
+juce::AudioBuffer<float> renderSetup (NoteSetup& setup, const GlobalSettings& globals, int mask, float blend, float lengthMs,
+                                      int maxSamples)
+{
+    // A host can send NaN or a value outside the range: the sample count stays defined
+    // (one sample for a length that is not a number, at most a minute).
+    constexpr float longestSamples = 60.0f * offlineSampleRate;
+    const float wanted = std::ceil (lengthMs * 48.0f);
+    int numSamples = wanted >= 1.0f ? (int) std::min (wanted, longestSamples) : 1;
+
+    if (maxSamples > 0 && maxSamples < numSamples)
+        numSamples = maxSamples;
+
+    // Same floating-point mode as the audio callback, so a render equals what a note plays.
+    juce::ScopedNoDenormals noDenormals;
+    juce::AudioBuffer<float> result (1, numSamples);
+    auto voice = std::make_unique<VuruVoice>();
+    setup.startOn (*voice);
+
+    result.clear();
+    renderVoice (*voice, globals, offlineSampleRate, mask, blend, result.getWritePointer (0), numSamples);
+
+    return result;
+}
+} // namespace
+
+juce::AudioBuffer<float> renderKick (const KickModel& model, const Kick& kick, int maxSamples, int note)
+{
+    auto globals = model.reader.globals();
+    globals[gp::output] = 1.0f;
+
+    auto setup = std::make_unique<NoteSetup>();
+    setup->count = 1;
+    auto& lane = setup->lanes[0];
+
+    for (int i = 0; i < numSourceParameters; ++i)
+    {
+        const auto& info = sourceParameterInfo (i);
+        lane[(size_t) i] = juce::jlimit (info.minimum, info.maximum, restoredSourceValue (i, kick.values[(size_t) i]));
+    }
+
+    setup->samples[0] = kick.sample;
+
+    // A WAV kick lasts as long as its WAV duration.
+    if (kick.sample != nullptr)
+        lane[sp::duration] = lane[sp::wavDuration];
+
+    setup->pitchFactor = std::exp2 ((float) (note - defaultNote) / 12.0f);
+    setup->velocityGain = 1.0f;
+    return renderSetup (*setup, globals, model.reader.includedMask(), model.getReturnBlend(), sourceEnd (lane), maxSamples);
+}
 
 juce::AudioBuffer<float> renderVuru (const KickModel& model, int target, int presetRow, int maxSamples, int note)
 {
@@ -69,23 +124,5 @@ juce::AudioBuffer<float> renderVuru (const KickModel& model, int target, int pre
             lengthMs = std::max (lengthMs, lengthForMorph (globals[gp::lowMorph]));
     }
 
-    // A host can send NaN or a value outside the range: the sample count stays defined
-    // (one sample for a length that is not a number, at most a minute).
-    constexpr float longestSamples = 60.0f * offlineSampleRate;
-    const float wanted = std::ceil (lengthMs * 48.0f);
-    int numSamples = wanted >= 1.0f ? (int) std::min (wanted, longestSamples) : 1;
-
-    if (maxSamples > 0 && maxSamples < numSamples)
-        numSamples = maxSamples;
-
-    // Same floating-point mode as the audio callback, so a render equals what a note plays.
-    juce::ScopedNoDenormals noDenormals;
-    juce::AudioBuffer<float> result (1, numSamples);
-    auto voice = std::make_unique<VuruVoice>();
-    setup->startOn (*voice);
-
-    result.clear();
-    renderVoice (*voice, globals, offlineSampleRate, mask, blend, result.getWritePointer (0), numSamples);
-
-    return result;
+    return renderSetup (*setup, globals, mask, blend, lengthMs, maxSamples);
 }

@@ -4,6 +4,11 @@
 
 class KickModel;
 
+namespace ombrel
+{
+struct Kick;
+}
+
 /** Renders one kick offline at 48 kHz into a mono buffer, with the same note set-up
     and voice as the audio thread. Message thread.
     @param target     0 = the current mix, 1 … 4 = source A … D alone
@@ -12,6 +17,13 @@ class KickModel;
     @param note       MIDI note; the render always transposes from note 36
 */
 juce::AudioBuffer<float> renderVuru (const KickModel& model, int target, int presetRow, int maxSamples, int note);
+
+/** Renders a user kick offline as renderVuru renders a factory preset (Output 1, the
+    other global values as they are now), from the kick's own values (each limited to
+    its range) and its WAV: the browser's thumbnails and previews of user kicks. A kick
+    loaded into a source renders the same as that source alone. Message thread.
+*/
+juce::AudioBuffer<float> renderKick (const KickModel& model, const ombrel::Kick& kick, int maxSamples, int note);
 
 /** The rate of every offline render. */
 inline constexpr float offlineSampleRate = 48000.0f;

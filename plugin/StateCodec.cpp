@@ -189,8 +189,6 @@ namespace
     using WaveTextReader =
         std::function<std::optional<std::string_view> (const juce::XmlElement&, juce::String& text, std::string& bytes)>;
 
-    WaveSamplePtr decodeWaveText (const juce::XmlElement& element, std::string_view text);
-
     std::optional<StateDocument> documentFromXml (const juce::XmlElement& root, const WaveTextReader& textOf, bool& unreadable)
     {
         // Tags are compared exactly: a document is ours only under our own spelling.
@@ -408,35 +406,32 @@ WaveSamplePtr decodeWaveElement (const juce::XmlElement& element)
     return decodeWaveText (element, std::string_view (text.toRawUTF8(), text.getNumBytesAsUTF8()));
 }
 
-namespace
+WaveSamplePtr decodeWaveText (const juce::XmlElement& element, std::string_view text)
 {
-    WaveSamplePtr decodeWaveText (const juce::XmlElement& element, std::string_view text)
-    {
-        const double rate = numberFromOutsideText (element.getStringAttribute ("rate"));
+    const double rate = numberFromOutsideText (element.getStringAttribute ("rate"));
 
-        if (! std::isfinite (rate) || rate < 8000.0 || rate > 192000.0)
-            return nullptr;
+    if (! std::isfinite (rate) || rate < 8000.0 || rate > 192000.0)
+        return nullptr;
 
-        const auto maxBytes = (int64_t) 4 * (int64_t) (rate * maxWaveSeconds);
+    const auto maxBytes = (int64_t) 4 * (int64_t) (rate * maxWaveSeconds);
 
-        // The text is measured before decoding, so an oversized element never allocates.
-        // (Characters other than ASCII take more than a byte, but fail to decode anyway.)
-        if ((int64_t) text.size() > 4 * ((maxBytes + 2) / 3))
-            return nullptr;
+    // The text is measured before decoding, so an oversized element never allocates.
+    // (Characters other than ASCII take more than a byte, but fail to decode anyway.)
+    if ((int64_t) text.size() > 4 * ((maxBytes + 2) / 3))
+        return nullptr;
 
-        auto sample = std::make_shared<WaveSample>();
+    auto sample = std::make_shared<WaveSample>();
 
-        if (! readSampleText (text.data(), text.size(), maxBytes, sample->samples))
-            return nullptr;
+    if (! readSampleText (text.data(), text.size(), maxBytes, sample->samples))
+        return nullptr;
 
-        sample->name = element.getStringAttribute ("name").toStdString();
-        sample->sampleRate = (float) rate;
+    sample->name = element.getStringAttribute ("name").toStdString();
+    sample->sampleRate = (float) rate;
 
-        for (auto& v : sample->samples)
-            v = sanitised (v);
+    for (auto& v : sample->samples)
+        v = sanitised (v);
 
-        return sample;
-    }
-} // namespace
+    return sample;
+}
 
 } // namespace ombrel

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <optional>
+#include <string_view>
 
 /** The instrument's saved state as a document, and its two written forms: the
     host's state chunk and the setup file. Pure functions of their arguments: no
@@ -62,6 +63,13 @@ std::optional<StateDocument> stateFromSetupFile (const juce::File& file);
 
 /** One WAV_ element's sample; nullptr when it fails any acceptance check. */
 WaveSamplePtr decodeWaveElement (const juce::XmlElement& element);
+
+/** A WAV element's sample from its name and rate and the given text (Base64 of
+    little-endian floats); nullptr when it fails any acceptance check (a rate outside
+    8 … 192 kHz, text longer than 30 s at that rate, text that does not decode).
+    Values that are not finite become 0, the rest are limited to −1 … 1.
+*/
+WaveSamplePtr decodeWaveText (const juce::XmlElement& element, std::string_view text);
 
 /** The tag of a source's WAV element: "WAV_A" … "WAV_D". */
 juce::String waveTag (int source);

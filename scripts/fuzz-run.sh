@@ -14,7 +14,8 @@ cd "$(dirname "$0")/.."
 
 mode="${1:?usage: scripts/fuzz-run.sh smoke|long [TARGET...]}"
 shift
-all=(state_chunk state_codec setup_file wav_import wav_header aiff_import flac_import themes_file wave_folders ableton_log)
+all=(state_chunk state_codec setup_file wav_import wav_header aiff_import flac_import themes_file wave_folders ableton_log
+     kick_file)
 if [ $# -gt 0 ]; then targets=("$@"); else targets=("${all[@]}"); fi
 parallel="${VURU_FUZZ_JOBS:-2}"
 
@@ -28,6 +29,7 @@ smoke_runs() {
     local scale="${VURU_FUZZ_SCALE:-1}"
     case "$1" in
         state_chunk | setup_file | wav_import) echo $((1500 * scale)) ;;
+        kick_file) echo $((3000 * scale)) ;;
         themes_file) echo $((20000 * scale)) ;;
         wav_header) echo $((200000 * scale)) ;;
         state_codec) echo $((3000 * scale)) ;;

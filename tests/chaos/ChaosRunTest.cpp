@@ -10,7 +10,9 @@
 // VURU_CHAOS_SEED picks the inputs (the same seed gives the same inputs), and either
 // VURU_CHAOS_STEPS (default 700) or VURU_CHAOS_MINUTES bounds the run.
 
+#include "common/LibraryFolder.h"
 #include "editor/window/Editor.h"
+#include "plugin/KickLibrary.h"
 #include "plugin/Processor.h"
 
 #include "ChaosDesktop.h"
@@ -160,6 +162,8 @@ public:
             return changeSampleRate();
         if (roll < 84)
             return dismissMenusAndDialogs();
+        if (roll < 88)
+            return kickFile();
         return "listen";
     }
 
@@ -190,7 +194,8 @@ public:
     {
         return juce::String (editorOpenings) + " editor openings, " + juce::String (windowsSeen) + " windows besides the editor, "
                + juce::String (desktop.choosers) + " choosers, " + juce::String (desktop.warnings) + " warnings, "
-               + juce::String (desktop.drags) + " drags out, "
+               + juce::String (desktop.drags) + " drags out, " + juce::String (kicksLoaded) + " kicks loaded, "
+               + juce::String (kicksRefused) + " kick files refused, "
                + juce::String (processor.undoManager.getNumberOfUnitsTakenUpByStoredCommands()) + " undo units";
     }
 
@@ -500,6 +505,84 @@ private:
         return "damage user files";
     }
 
+    /** Saves, loads, renames and removes user kicks, and loads damaged kick files,
+        into random sources. A refusal must be one message naming the file.
+    */
+    const char* kickFile()
+    {
+        const KickLibrary library (getLibraryFolder());
+        static const char* const names[] = { "Mine", "a/b", "a_b", "CON", "   ", "..", "Tief <&>", "mine" };
+        const auto scan = library.scan();
+        const auto anyKick = [&]
+        {
+            return scan.kicks.empty() ? library.folder().getChildFile ("none.vurukick")
+                                      : scan.kicks[(size_t) random.nextInt ((int) scan.kicks.size())].file;
+        };
+        const int source = random.nextInt (4);
+
+        for (const auto& refusal : scan.refusals)
+            EXPECT_TRUE (refusal.startsWith ("The kick file \"")) << refusal;
+
+        switch (random.nextInt (6))
+        {
+            case 0:
+            {
+                const auto kick = processor.model.kickOfSource (source, names[random.nextInt ((int) std::size (names))], "Punch");
+
+                if (library.save (kick).outcome == KickLibrary::Outcome::nameTaken && random.nextBool())
+                    library.overwrite (kick);
+
+                return "save kick";
+            }
+            case 1:
+            case 2:
+            {
+                const auto file = anyKick();
+                const auto message = loadKickFileIntoSource (processor.model, source, file);
+                EXPECT_TRUE (message.isEmpty() || message.contains ("\"" + file.getFileName() + "\"")) << message;
+                ++(message.isEmpty() ? kicksLoaded : kicksRefused);
+                pump (random.nextInt (20));
+                return "load kick";
+            }
+            case 3:
+            {
+                const auto file = anyKick();
+
+                if (random.nextBool())
+                    library.rename (file, names[random.nextInt ((int) std::size (names))]);
+                else if (random.nextBool())
+                    library.setFavourite (file, random.nextBool());
+                else
+                    library.remove (file);
+
+                return "rename or remove kick";
+            }
+            default:
+            {
+                // A kick file cut short or with bytes changed, in the library or dropped from elsewhere.
+                auto bytes = kickFileBytes (processor.model.kickOfSource (random.nextInt (4), "Damaged", ""));
+
+                if (random.nextBool())
+                    bytes.setSize ((size_t) random.nextInt ((int) bytes.getSize()));
+                else
+                    for (int n = 1 + random.nextInt (8); --n >= 0;)
+                        static_cast<char*> (bytes.getData())[random.nextInt ((int) bytes.getSize())] =
+                            (char) random.nextInt (256);
+
+                const auto folder =
+                    random.nextBool() ? library.folder() : juce::File::getSpecialLocation (juce::File::tempDirectory);
+                folder.createDirectory();
+                const auto file = folder.getChildFile ("Damaged kick.vurukick");
+                file.replaceWithData (bytes.getData(), bytes.getSize());
+                const auto message = loadKickFileIntoSource (processor.model, source, file);
+                EXPECT_TRUE (message.isEmpty() || message.startsWith ("The kick file \"Damaged kick.vurukick\" ")) << message;
+                ++(message.isEmpty() ? kicksLoaded : kicksRefused);
+                pump (random.nextInt (20));
+                return "load damaged kick";
+            }
+        }
+    }
+
     const char* changeSampleRate()
     {
         static constexpr double rates[] = { 44100.0, 48000.0, 88200.0, 96000.0, 192000.0, 22050.0 };
@@ -525,7 +608,7 @@ private:
     Processor processor;
     AudioThread audio;
     std::unique_ptr<juce::AudioProcessorEditor> editor;
-    int editorOpenings = 0, windowsSeen = 0;
+    int editorOpenings = 0, windowsSeen = 0, kicksLoaded = 0, kicksRefused = 0;
 };
 
 TEST (ChaosRun, ASessionSurvivesRandomHostAndUserInput)

@@ -5,6 +5,7 @@
 // was there byte for byte, with nothing else left behind.
 
 #include "common/LibraryFolder.h"
+#include "plugin/KickLibrary.h"
 #include "plugin/ProcessorTestSupport.h"
 #include "plugin/SetupFile.h"
 #include "plugin/WavExport.h"
@@ -112,6 +113,16 @@ TEST (FullDiskSaves, EveryWriterFailsAndKeepsTheOldFileByteForByte)
                                               juce::Colour (0xff80a0b0) };
               return studio::saveThemeChoice (sea, true, folder.getChildFile ("Themes.xml"));
           } },
+        // A kick with its WAV, replacing an older kick of its name.
+        { "kick file", "Kicks/Thump.vurukick", "<OmbrelVuruKick an older kick/>",
+          [&] (const juce::File& folder)
+          {
+              return KickLibrary (folder).overwrite (processor.model.kickOfSource (1, "Thump", "Deep")).outcome
+                     == KickLibrary::Outcome::done;
+          } },
+        { "Kick favourites.txt", "Kick favourites.txt", "Older.vurukick\r\nOldest.vurukick",
+          [] (const juce::File& folder)
+          { return KickLibrary (folder).setFavourite (folder.getChildFile ("Kicks/New.vurukick"), true); } },
         { "Wave folders.txt", "Wave folders.txt", "/old/Kicks\r\n/old/Snares",
           [] (const juce::File& folder)
           {
@@ -128,6 +139,7 @@ TEST (FullDiskSaves, EveryWriterFailsAndKeepsTheOldFileByteForByte)
         SCOPED_TRACE (writer.name);
         TemporaryFolder folder;
         folder.makeFolder ("My kicks");
+        folder.makeFolder ("Kicks");
         const auto target = folder / writer.fileName;
 
         const auto putOldFileBack = [&]
@@ -164,10 +176,10 @@ TEST (FullDiskSaves, EveryWriterFailsAndKeepsTheOldFileByteForByte)
             SCOPED_TRACE (c.name);
             putOldFileBack();
             const auto before = listingOf (folder.get());
-            folder.get().setReadOnly (c.readOnlyFolder);
+            target.getParentDirectory().setReadOnly (c.readOnlyFolder);
 
             const auto result = saveInChild ([&] { return writer.save (folder.get()); }, c.fileSizeLimit, c.readOnlyFolder);
-            folder.get().setReadOnly (false);
+            target.getParentDirectory().setReadOnly (false);
 
             EXPECT_EQ (result, ChildResult::reportedFailure);
             EXPECT_EQ (listingOf (folder.get()), before) << "nothing added, removed or resized";

@@ -43,6 +43,8 @@ TEST_F (EditorFixture, EveryPageDrawsItsHeaderPanelsAndTabInEveryTheme)
 {
     auto& c = controls();
     editor->timerCallback();
+    // The plots are in every picture: the first render is shown before the first one.
+    ASSERT_TRUE (editor->getDisplays().waitForRender());
 
     const std::pair<int, int> sizes[] = { { 920, 722 }, { 1800, 1100 } };
     int saved = 0;

@@ -412,20 +412,27 @@ TEST (AudioThreadSafety, NoteStartsGoOnWhileAnotherThreadIsStoppedInsideASampleL
     sigemptyset (&stopAction.sa_mask);
     ASSERT_EQ (sigaction (SIGUSR2, &stopAction, &previous), 0);
 
-    std::atomic<bool> stop{ false };
+    std::atomic<bool> stop{ false }, readerRunning{ false }, installerRunning{ false };
     std::thread reader (
         [&]
         {
             for (int i = 0; ! stop.load(); ++i)
+            {
                 if (const auto sample = processor.loadSourceSample (i % 4))
                     benchmarkLikeUse ((void*) sample->samples.data());
+
+                readerRunning = true;
+            }
         });
 
     std::thread installer (
         [&]
         {
             for (int i = 0; ! stop.load(); ++i)
+            {
                 processor.installSourceSample (i % 4, pool[(size_t) (i % 8)]);
+                installerRunning = true;
+            }
         });
 
     // The audio thread renders one block of note starts each time it is asked to.
@@ -459,16 +466,28 @@ TEST (AudioThreadSafety, NoteStartsGoOnWhileAnotherThreadIsStoppedInsideASampleL
             }
         });
 
-    int finished = 0;
+    // Every thread must be past its start before the first stop: a thread stopped while the
+    // runtime is still starting it (under the sanitizers, inside their thread registry's
+    // lock) would hold up the start of the others, which no host's audio thread meets.
+    rendered = false;
+    renderAsked = true;
+    const bool started = waitFor (readerRunning, true) && waitFor (installerRunning, true) && waitFor (rendered, true);
+    EXPECT_TRUE (started) << "the threads did not start";
 
-    for (int attempt = 0; attempt < 200; ++attempt)
+    int finished = 0;
+    std::string failedWait;
+
+    for (int attempt = 0; started && attempt < 200; ++attempt)
     {
         auto& target = attempt % 2 == 0 ? reader : installer;
         letThreadGoOn = false;
         pthread_kill (target.native_handle(), SIGUSR2);
 
         if (! waitFor (threadStopped, true))
+        {
+            failedWait = "the signalled thread did not stop";
             break;
+        }
 
         rendered = false;
         renderAsked = true;
@@ -477,7 +496,10 @@ TEST (AudioThreadSafety, NoteStartsGoOnWhileAnotherThreadIsStoppedInsideASampleL
 
         // Free the stopped thread before anything that could allocate: it may hold the allocator's lock.
         if (! waitFor (threadStopped, false) || ! blockFinished || ! waitFor (rendered, true))
+        {
+            failedWait = blockFinished ? "the stopped thread did not go on" : "the block did not finish";
             break;
+        }
 
         ++finished;
     }
@@ -489,7 +511,7 @@ TEST (AudioThreadSafety, NoteStartsGoOnWhileAnotherThreadIsStoppedInsideASampleL
     audio.join();
     sigaction (SIGUSR2, &previous, nullptr);
 
-    EXPECT_EQ (finished, 200) << "a block of note starts did not finish while another thread was stopped";
+    EXPECT_EQ (finished, 200) << failedWait;
 
     const auto seen = AudioThreadGuard::counts();
     EXPECT_EQ (seen.allocations, 0u) << seen.firstOffender;

@@ -4,6 +4,7 @@
 #
 #   build-win/OmbrelVuru_artefacts/Release/VST3/Ombrel Vuru.vst3
 #   build-win/bin/vuru-host.exe
+#   build-win/bin/vuru-kick.exe
 #
 # It installs the MinGW-w64 toolchain and Wine with apt, and builds static Windows
 # libpng and libjpeg-turbo (and kissfft, for the editor's spectrum) from Debian's source
@@ -145,8 +146,8 @@ cmake -S . -B "$out" \
     -DVURU_BUILD_BENCHMARKS=OFF \
     -DVURU_BUILD_HOST=ON >/dev/null
 
-phase "building the VST3 and vuru-host.exe"
-cmake --build "$out" -j"$jobs" --target OmbrelVuru_VST3 vuru_host "$@"
+phase "building the VST3, vuru-host.exe and vuru-kick.exe"
+cmake --build "$out" -j"$jobs" --target OmbrelVuru_VST3 vuru_host vuru_kick "$@"
 
 dll="$out/OmbrelVuru_artefacts/Release/VST3/Ombrel Vuru.vst3/Contents/x86_64-win/Ombrel Vuru.vst3"
 [ -f "$dll" ] || { echo "no plug-in DLL at $dll" >&2; exit 1; }

@@ -5,10 +5,12 @@ The Windows vuru-host.exe loads the Windows VST3 bundle through the VST3
 interface under Wine; the Linux vuru-host loads the Linux bundle. Both are asked
 the same things, and the answers must agree: identity, the parameter list,
 rendered notes (within 1e-4), and state chunks saved by one build and restored
-by the other.
+by the other. vuru-kick (and vuru-kick.exe) carry a user's kick file from one
+build to the other the same way.
 
     wine_checks.py --linux-host H --linux-bundle B --windows-host H.exe \\
-                   --windows-bundle B --work DIR [--wine-prefix DIR]
+                   --windows-bundle B --linux-kick K --windows-kick K.exe \\
+                   --work DIR [--wine-prefix DIR]
 
 Ends with a line "wine: N passed, N failed" and exits non-zero on any failure.
 """
@@ -136,6 +138,27 @@ def run_windows(args, files=()):
     return HostResult(subprocess.run(command, capture_output=True, text=True, timeout=300, env=config.wine_env))
 
 
+class KickResult:
+    def __init__(self, completed):
+        self.code = completed.returncode
+        # The Windows console writes CR LF; the lines are what counts.
+        self.lines = completed.stdout.replace("\r\n", "\n").splitlines()
+        self.errors = completed.stderr
+
+    def describe(self):
+        return f"exit code {self.code}\n--- stdout\n" + "\n".join(self.lines[-20:]) + f"\n--- stderr\n{self.errors[-2000:]}"
+
+
+def run_kick_linux(command, path, args=()):
+    return KickResult(subprocess.run([config.linux_kick, command, os.path.abspath(path)] + list(args),
+                                     capture_output=True, text=True, timeout=300, cwd=config.work))
+
+
+def run_kick_windows(command, path, args=()):
+    return KickResult(subprocess.run(["wine", config.windows_kick, command, windows_path(path)] + list(args),
+                                     capture_output=True, text=True, timeout=300, env=config.wine_env, cwd=config.work))
+
+
 def work_file(name):
     return os.path.join(config.work, name)
 
@@ -174,10 +197,10 @@ class WindowsBundle(unittest.TestCase):
         for name in ("GetPluginFactory", "InitDll", "ExitDll"):
             self.assertRegex(exports, rf"\]\s+{name}\n", name)
 
-    def test_dll_and_host_import_only_windows_system_dlls(self):
+    def test_dll_and_tools_import_only_windows_system_dlls(self):
         system32 = os.path.join(config.wine_env["WINEPREFIX"], "drive_c", "windows", "system32")
         present = {name.lower() for name in os.listdir(system32)}
-        for binary in (self.dll(), config.windows_host):
+        for binary in (self.dll(), config.windows_host, config.windows_kick):
             imports = re.findall(r"DLL Name: (\S+)", objdump(binary))
             self.assertTrue(imports, binary)
             for name in imports:
@@ -342,6 +365,78 @@ class State(unittest.TestCase):
         self.assertLessEqual(difference, TOLERANCE, f"largest difference {difference}")
 
 
+class KickFiles(unittest.TestCase):
+    """A kick saved into a user's library by one build loads the same in the other:
+    every parameter of the source, the preset click, the name and the WAV, bit for bit.
+    Names with characters Windows reserves become the same safe file name on both."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.wav = work_file("kick-source.wav")
+        write_test_wav(cls.wav)
+
+    def save(self, runner, tag, name, seed, expected_file):
+        library = work_file(f"kicks-{tag}")
+        shutil.rmtree(library, ignore_errors=True)
+        saved = runner("save", library, ["--name", name, "--style", "Deep", "--source", "C", "--seed", str(seed),
+                                         "--wav", windows_path(self.wav) if runner is run_kick_windows else self.wav])
+        self.assertEqual(saved.code, 0, saved.describe())
+        self.assertEqual(saved.lines, [f"saved: {expected_file}"])
+        kick_file = os.path.join(library, "Kicks", expected_file)
+        self.assertTrue(os.path.isfile(kick_file), os.listdir(os.path.join(library, "Kicks")))
+        return kick_file
+
+    def assert_same_kick(self, kick_file, name):
+        windows = run_kick_windows("show", kick_file, ["--source", "B"])
+        linux = run_kick_linux("show", kick_file, ["--source", "B"])
+        self.assertEqual(windows.code, 0, windows.describe())
+        self.assertEqual(linux.code, 0, linux.describe())
+        self.assertEqual(windows.lines, linux.lines)
+        self.assertEqual(linux.lines[0], f"name: {name}")
+        self.assertEqual(len([l for l in linux.lines if re.match(r"^b\d+ = ", l)]), 105)
+        self.assertRegex(linux.lines[-1], r"^wav: kick-source\.wav rate 44100 frames 4410 hash ")
+        return linux.lines
+
+    def test_kick_saved_on_windows_loads_the_same_on_linux(self):
+        name = 'Deep: "Sub"?'
+        kick_file = self.save(run_kick_windows, "windows", name, 7, "Deep_ _Sub__.vurukick")
+        from_windows = self.assert_same_kick(kick_file, name)
+
+        # The same kick saved by the Linux build reads back the same.
+        linux_file = self.save(run_kick_linux, "linux", name, 7, "Deep_ _Sub__.vurukick")
+        self.assertEqual(self.assert_same_kick(linux_file, name), from_windows)
+
+    def test_kick_saved_on_linux_loads_the_same_on_windows(self):
+        kick_file = self.save(run_kick_linux, "linux-2", "Punchy one", 11, "Punchy one.vurukick")
+        self.assert_same_kick(kick_file, "Punchy one")
+
+    def test_device_names_are_saved_under_a_safe_name_on_windows(self):
+        kick_file = self.save(run_kick_windows, "windows-device", "nul", 3, "nul_.vurukick")
+        self.assert_same_kick(kick_file, "nul")
+
+    def test_damaged_kick_file_is_refused_by_name(self):
+        damaged = work_file("damaged.vurukick")
+        with open(damaged, "w") as f:
+            f.write('<?xml version="1.0"?><OmbrelVuruKick formatVersion="1" name="x"><PARAM index="0"')
+        for run in (run_kick_windows, run_kick_linux):
+            refused = run("show", damaged)
+            self.assertEqual(refused.code, 1, refused.describe())
+            self.assertIn('"damaged.vurukick"', refused.errors)
+
+
+def write_test_wav(path):
+    """0.1 s of a falling 16-bit sine at 44.1 kHz."""
+    import math
+    frames = 4410
+    samples = array.array("h", (int(20000 * math.sin(2 * math.pi * 60 * i / 44100) * (1 - i / frames)) for i in range(frames)))
+    if sys.byteorder != "little":
+        samples.byteswap()
+    data = samples.tobytes()
+    with open(path, "wb") as f:
+        f.write(b"RIFF" + struct.pack("<I", 36 + len(data)) + b"WAVEfmt " +
+                struct.pack("<IHHIIHH", 16, 1, 1, 44100, 88200, 2, 16) + b"data" + struct.pack("<I", len(data)) + data)
+
+
 # --- Main ------------------------------------------------------------------------------------
 
 def main():
@@ -351,15 +446,20 @@ def main():
     parser.add_argument("--linux-bundle", required=True)
     parser.add_argument("--windows-host", required=True)
     parser.add_argument("--windows-bundle", required=True)
+    parser.add_argument("--linux-kick", required=True)
+    parser.add_argument("--windows-kick", required=True)
     parser.add_argument("--work", required=True)
     parser.add_argument("--wine-prefix")
     config = parser.parse_args()
 
-    for path in (config.linux_host, config.linux_bundle, config.windows_host, config.windows_bundle):
+    for path in (config.linux_host, config.linux_bundle, config.windows_host, config.windows_bundle,
+                 config.linux_kick, config.windows_kick):
         if not os.path.exists(path):
             parser.error(f"missing: {path}")
 
     config.work = os.path.abspath(config.work)
+    config.linux_kick = os.path.abspath(config.linux_kick)
+    config.windows_kick = os.path.abspath(config.windows_kick)
     shutil.rmtree(config.work, ignore_errors=True)
     os.makedirs(config.work)
 

@@ -7,7 +7,6 @@
 #include "editor/PageModel.h"
 #include "editor/browsers/PresetBrowserWindow.h"
 #include "editor/browsers/WavLibraryWindow.h"
-#include "editor/widgets/SweepStopper.h"
 #include "plugin/Processor.h"
 #include "presets/FactoryPresets.h"
 #include "theme/ThemeDialog.h"
@@ -18,21 +17,18 @@ namespace ombrel::editor::window
 {
 Editor::Editor (Processor& p) :
     juce::AudioProcessorEditor (p), processor (p),
-    logo (juce::ImageCache::getFromMemory (VuruEditorData::VuruLogo_png, VuruEditorData::VuruLogo_pngSize)), controls (p.model)
+    logo (juce::ImageCache::getFromMemory (VuruEditorData::VuruLogo_png, VuruEditorData::VuruLogo_pngSize)), editorPanels (p)
 {
     studio::applySelectedTheme (theme, *studio::loadThemesInUse());
     setLookAndFeel (&theme);
 
-    for (auto* control : controls.inAddingOrder())
-        addAndMakeVisible (control);
+    for (auto* panel : editorPanels.all())
+        addAndMakeVisible (panel);
 
     displays = std::make_unique<displays::EditorDisplays> (p, theme, [this] { return displayViewState(); });
     displays->addTo (*this);
 
-    connectViewActions();
-    connectEditActions();
-    controls.morphLayoutBox.setSelectedId (morphLayout() + 1, juce::dontSendNotification);
-    syncSweepControls();
+    connectPanels();
     refreshPageControls();
 
     setResizable (true, true);
@@ -60,232 +56,145 @@ Editor::~Editor()
 }
 
 //==============================================================================
-void Editor::connectViewActions()
+void Editor::connectPanels()
 {
-    auto& c = controls;
+    auto& header = editorPanels.header;
+    header.themeButton.onClick = [this] { showThemeMenu(); };
+    header.wavLibraryButton.onClick = [this] { showWavLibrary(); };
+    header.browsePresetsButton.onClick = [this] { showPresetBrowser(); };
 
-    c.themeButton.onClick = [this] { showThemeMenu(); };
-    c.wavLibraryButton.onClick = [this] { showWavLibrary(); };
-    c.browsePresetsButton.onClick = [this] { showPresetBrowser(); };
-
-    for (int k = 0; k < (int) c.pageButtons.size(); ++k)
-        c.pageButtons[(size_t) k].onClick = [this, k] { selectPage (k); };
-
-    for (int k = 0; k < (int) c.auditionButtons.size(); ++k)
-        c.auditionButtons[(size_t) k].onClick = [this, k] { selectAudition (k); };
-
-    c.previewButton.onClick = [this] { processor.postPreview (previewSelection); };
-
-    c.previewSoloButton.onClick = [this]
+    auto& sources = editorPanels.sources;
+    sources.onSweepStarting = [this] { sweepStarting(); };
+    sources.saveSetupButton.onClick = [this] { openSetupChooser (true); };
+    sources.loadSetupButton.onClick = [this]
     {
-        if (currentPage == clickPage)
-            processor.postPreview (ombrel::previewClickSolo + editSource);
-        else if (currentPage == gritPage)
-            processor.postPreview (ombrel::previewGritSolo + editSource);
+        processor.model.stopSweep();
+        openSetupChooser (false);
     };
 
-    c.editSourceBox.onChange = [this]
-    {
-        // The audition follows the edited source; Mix stays Mix.
-        if (previewSelection > 0 && controls.editSourceBox.getSelectedId() > 0)
-            previewSelection = controls.editSourceBox.getSelectedId();
+    auto& auditions = editorPanels.auditions;
+    auditions.onAuditionChosen = [this] (int selection) { selectAudition (selection); };
+    auditions.randomButton.onClick = [this] { randomise(); };
+    auditions.saveWavButton.onClick = [this] { openWavExportChooser(); };
+    auditions.dragWave.onDragOut = [this] { dragKickOut(); };
 
-        refreshPageControls();
-    };
+    editorPanels.spectrumBar.onChange = [this] { needsRefresh = true; };
 
-    c.driveLayerBox.onChange = [this] { refreshPageControls(); };
-    c.gainBandBox.onChange = [this] { refreshPageControls(); };
+    auto& editBar = editorPanels.editBar;
+    editBar.onEditSourceChosen = [this] { editSourceChosen(); };
+    editBar.onLayerOrBandChanged = [this] { refreshPageControls(); };
+    editBar.onZoomChanged = [this] { needsRefresh = true; };
+    editBar.onHistory = [this] { showHistoryMenu(); };
 
-    c.zoomBox.onChange = [this] { needsRefresh = true; };
-    c.spectrumRangeBox.onChange = [this] { needsRefresh = true; };
-    c.tiltToggle.onClick = [this] { needsRefresh = true; };
-    c.envelopeToggle.onClick = [this] { repaint(); };
+    editorPanels.pages.onPageChosen = [this] (int page) { selectPage (page); };
+    editorPanels.pages.onEnvelopeToggled = [this] { repaint(); };
 
     // A double-click in the waveform that places a gain band shows it on its page.
     displays->waveformView.graph.onShowGainBand = [this] (int band)
     {
-        currentPage = gainPage;
-        controls.gainBandBox.setSelectedId (band, juce::dontSendNotification);
+        state.page = gainPage;
+        editorPanels.editBar.gainBandBox.setSelectedId (band, juce::dontSendNotification);
         refreshPageControls();
     };
 }
 
 void Editor::selectPage (int page)
 {
-    currentPage = page;
+    state.page = page;
     refreshPageControls();
 }
 
 void Editor::selectAudition (int selection)
 {
-    previewSelection = selection;
+    state.audition = selection;
+    editorPanels.auditions.setAudition (selection);
 
     if (selection > 0)
-        controls.editSourceBox.setSelectedId (selection, juce::dontSendNotification);
+        editorPanels.editBar.editSourceBox.setSelectedId (selection, juce::dontSendNotification);
 
     refreshPageControls();
+}
+
+void Editor::editSourceChosen()
+{
+    // The audition follows the edited source; Mix stays Mix.
+    if (const int chosen = editorPanels.editBar.getChosenEditSource(); state.audition > 0 && chosen >= 0)
+    {
+        state.audition = chosen + 1;
+        editorPanels.auditions.setAudition (state.audition);
+    }
+
+    refreshPageControls();
+}
+
+void Editor::sweepStarting()
+{
+    // A sweep plays the mix, on a page that shows it.
+    state.audition = 0;
+    editorPanels.auditions.setAudition (0);
+
+    if (state.page == clickPage || state.page == gritPage)
+    {
+        state.page = pitchPage;
+        refreshPageControls();
+    }
+
+    needsRefresh = true;
 }
 
 //==============================================================================
 void Editor::refreshPageControls()
 {
-    auto& c = controls;
+    auto& editBar = editorPanels.editBar;
+    state.editSource = juce::jlimit (0, ombrel::numSources - 1, editBar.getChosenEditSource());
 
-    const int driveLayer = juce::jlimit (0, 2, c.driveLayerBox.getSelectedId() - 1);
-    const int gainBand = juce::jmax (1, c.gainBandBox.getSelectedId());
-    editSource = juce::jlimit (0, panels::EditorControls::numSources - 1, c.editSourceBox.getSelectedId() - 1);
-    const bool playsWav = processor.loadSourceSample (editSource) != nullptr;
-    const auto view = PageModel::compute (currentPage, driveLayer, gainBand, playsWav);
+    const bool playsWav = processor.loadSourceSample (state.editSource) != nullptr;
+    const auto view = PageModel::compute (state.page, editBar.getDriveLayer(), editBar.getGainBand(), playsWav);
 
-    c.driveLayerBox.setVisible (view.driveLayerBox);
-    c.gainBandBox.setVisible (view.gainBandBox);
-    c.historyButton.setBounds (EditorLayout::compute (getWidth(), getHeight(), currentPage).historyButton);
-    c.presetClickButton.setVisible (view.presetClickButton);
-    c.removeBandButton.setVisible (view.removeBandButton);
+    // The history button gives its place in the edit bar to the drive layer or gain
+    // band box, and shows in the top bar meanwhile.
+    const bool historyInHeader = view.driveLayerBox || view.gainBandBox;
+    editBar.showRightSlot (view.driveLayerBox, view.gainBandBox, ! historyInHeader);
+    editorPanels.header.showInHistorySlot (historyInHeader ? &editBar.historyButton : nullptr);
 
-    const bool hasMute = view.muteIndex != PageModel::hiddenRow;
-    c.muteLayerToggle.setVisible (hasMute);
-    c.previewSoloButton.setVisible (hasMute);
-
-    if (hasMute)
-    {
-        const auto id = ombrel::ParameterIds::source (editSource, view.muteIndex);
-
-        if (c.muteAttachment == nullptr || c.muteAttachedId != id)
-        {
-            c.muteAttachment.reset();
-            c.muteAttachment = processor.model.attachControl (id, c.muteLayerToggle);
-            c.muteAttachedId = id;
-        }
-    }
-    else
-    {
-        c.muteAttachment.reset();
-        c.muteAttachedId = {};
-    }
-
-    c.envelopeToggle.setVisible (view.envelopeControls);
-    c.resetCurveButton.setVisible (view.envelopeControls);
-
-    for (size_t k = 0; k < view.rows.size(); ++k)
-    {
-        auto& row = c.pageSliders[k];
-        const int index = view.rows[k];
-
-        if (index == PageModel::hiddenRow)
-        {
-            // A hidden row keeps its attachment; it only stops showing.
-            row.label.setVisible (false);
-            row.slider.setVisible (false);
-            continue;
-        }
-
-        row.label.setText (ombrel::parameterDescriptor (index).name, juce::dontSendNotification);
-        addAndMakeVisible (row.label);
-        addAndMakeVisible (row.slider);
-        row.attach (processor.model, ombrel::ParameterIds::source (editSource, index));
-    }
-
-    for (size_t k = 0; k < c.pageButtons.size(); ++k)
-        c.pageButtons[k].setToggleState ((int) k == currentPage, juce::dontSendNotification);
+    editorPanels.pages.showPage (view, state, editBar.getGainBand());
 
     needsRefresh = true;
     repaint();
 }
 
 //==============================================================================
-static_assert (panels::EditorControls::shownGlobalSliders.size() == EditorLayout::numShownGlobalSliders);
-
 void Editor::resized()
 {
-    const auto b = EditorLayout::compute (getWidth(), getHeight(), currentPage);
-    auto& c = controls;
+    const auto b = EditorLayout::compute (getWidth(), getHeight());
+    auto& p = editorPanels;
 
-    for (size_t s = 0; s < c.sourceBoxes.size(); ++s)
-        c.sourceBoxes[s].setBounds (b.sourceBoxes[s]);
-
-    c.morphLayoutBox.setBounds (b.morphLayoutBox);
-
-    for (size_t k = 0; k < panels::EditorControls::shownGlobalSliders.size(); ++k)
-    {
-        auto& row = c.globalSliders[(size_t) panels::EditorControls::shownGlobalSliders[k]];
-        row.label.setBounds (b.globalRows[k].label);
-        row.slider.setBounds (b.globalRows[k].slider);
-    }
-
-    for (size_t i = 0; i < c.globalToggles.size(); ++i)
-        c.globalToggles[i].setBounds (b.globalToggles[i]);
-
-    c.sweepTimeSlider.label.setBounds (b.sweepTime.label);
-    c.sweepTimeSlider.slider.setBounds (b.sweepTime.slider);
-    c.sweepButton.setBounds (b.sweepButton);
-    c.sweepMaxSlider.label.setBounds (b.sweepMax.label);
-    c.sweepMaxSlider.slider.setBounds (b.sweepMax.slider);
-    c.saveSetupButton.setBounds (b.saveSetupButton);
-    c.loadSetupButton.setBounds (b.loadSetupButton);
-
-    c.browsePresetsButton.setBounds (b.browsePresetsButton);
-    c.wavLibraryButton.setBounds (b.wavLibraryButton);
-    c.themeButton.setBounds (b.themeButton);
-    c.historyButton.setBounds (b.historyButton);
-
-    for (size_t k = 0; k < c.auditionButtons.size(); ++k)
-        c.auditionButtons[k].setBounds (b.auditionButtons[k]);
-
-    c.previewButton.setBounds (b.previewButton);
-    c.randomButton.setBounds (b.randomButton);
-    c.saveWavButton.setBounds (b.saveWavButton);
-    c.dragWave.setBounds (b.dragWave);
+    p.header.setBounds (b.headerBar);
+    p.sources.setBounds (b.sourceColumn);
+    p.auditions.setBounds (b.auditionBar);
+    p.spectrumBar.setBounds (b.spectrumBar);
+    p.editBar.setBounds (b.editBar);
+    p.pages.setBounds (b.pagePanel);
+    p.timelineBar.setBounds (b.timelineBar);
 
     waveformArea = b.waveformArea;
     spectrumArea = b.spectrumArea;
     morphFieldArea = b.morphFieldArea;
     timelineArea = b.timelineArea;
     displays->setAreas (morphFieldArea, waveformArea, spectrumArea, timelineArea);
-
-    c.tiltToggle.setBounds (b.tiltToggle);
-    c.spectrumRangeBox.setBounds (b.spectrumRangeBox);
-    c.editSourceBox.setBounds (b.editSourceBox);
-    c.zoomBox.setBounds (b.zoomBox);
-    c.undoButton.setBounds (b.undoButton);
-    c.redoButton.setBounds (b.redoButton);
-    c.driveLayerBox.setBounds (b.driveLayerBox);
-    c.gainBandBox.setBounds (b.gainBandBox);
-
-    for (size_t k = 0; k < c.pageButtons.size(); ++k)
-        c.pageButtons[k].setBounds (b.pageButtons[k]);
-
-    for (size_t k = 0; k < c.pageSliders.size(); ++k)
-    {
-        c.pageSliders[k].label.setBounds (b.pageRows[k].label);
-        c.pageSliders[k].slider.setBounds (b.pageRows[k].slider);
-    }
-
-    c.previewSoloButton.setBounds (b.previewSoloButton);
-    c.removeBandButton.setBounds (b.removeBandButton);
-    c.envelopeToggle.setBounds (b.envelopeToggle);
-    c.resetCurveButton.setBounds (b.resetCurveButton);
-    c.muteLayerToggle.setBounds (b.muteLayerToggle);
-    c.presetClickButton.setBounds (b.presetClickButton);
-    c.resetSourceButton.setBounds (b.resetSourceButton);
-
-    for (size_t k = 0; k < c.includeToggles.size(); ++k)
-        c.includeToggles[k].setBounds (b.includeToggles[k]);
-
-    c.pingPongToggle.setBounds (b.pingPongToggle);
-    c.loopToggle.setBounds (b.loopToggle);
 }
 
 void Editor::paint (juce::Graphics& g)
 {
     const auto& colours = theme.getColours();
-    const auto b = EditorLayout::compute (getWidth(), getHeight(), currentPage);
+    const auto b = EditorLayout::compute (getWidth(), getHeight());
 
     g.fillAll (colours.background);
     EditorPainting::drawHeader (g, colours, getWidth(), logo, b.logo, b.title);
 
     const bool keyTracking = parameterValue (ombrel::ParameterIds::global (gp::keyTracking)) > 0.5f;
-    EditorPainting::drawPanel (g, colours, morphFieldArea, EditorPainting::morphFieldTitle (currentPage, morphLayout()));
+    const int layout = (int) processor.model.reader.morphLayout();
+    EditorPainting::drawPanel (g, colours, morphFieldArea, EditorPainting::morphFieldTitle (state.page, layout));
     EditorPainting::drawPanel (g, colours, waveformArea, EditorPainting::waveformTitle (keyTracking, displayedNote));
     EditorPainting::drawPanel (g, colours, timelineArea, EditorPainting::timelineTitle (processor.model.getReturnBlend()));
     EditorPainting::drawPanel (g, colours, spectrumArea, "SPECTRUM");
@@ -294,13 +203,13 @@ void Editor::paint (juce::Graphics& g)
 //==============================================================================
 void Editor::timerCallback()
 {
-    syncSweepControls();
-    syncIncludeToggles();
-    repaint (timelineArea);
-    syncSourceBoxes();
+    auto& p = editorPanels;
 
-    const int layout = morphLayout();
-    controls.morphLayoutBox.setSelectedId (layout + 1, juce::dontSendNotification);
+    if (p.sources.sync())
+        refreshPageControls();
+
+    p.timelineBar.syncIncludeToggles();
+    repaint (timelineArea);
 
     const bool keyTracking = parameterValue (ombrel::ParameterIds::global (gp::keyTracking)) > 0.5f;
     const int note = keyTracking ? processor.getLastNote() : ombrel::defaultNote;
@@ -311,86 +220,22 @@ void Editor::timerCallback()
         repaint (waveformArea);
     }
 
-    for (size_t k = 0; k < controls.auditionButtons.size(); ++k)
-        controls.auditionButtons[k].setToggleState ((int) k == previewSelection, juce::dontSendNotification);
-
+    p.auditions.lightAuditionButton();
     displays->tick (std::exchange (needsRefresh, false));
 }
 
 displays::DisplayViewState Editor::displayViewState() const
 {
-    const auto& c = controls;
-    return { currentPage,
-             editSource,
-             previewSelection,
-             c.zoomBox.getSelectedId(),
-             c.spectrumRangeBox.getSelectedId(),
-             juce::jmax (1, c.gainBandBox.getSelectedId()),
-             c.tiltToggle.getToggleState(),
-             juce::jlimit (0, 2, c.driveLayerBox.getSelectedId() - 1),
-             c.envelopeToggle.getToggleState() };
-}
-
-void Editor::syncSweepControls()
-{
-    auto& model = processor.model;
-    const juce::String text = model.isSweepRunning() ? "Stop sweep" : "Sweep";
-
-    if (controls.sweepButton.getButtonText() != text)
-        controls.sweepButton.setButtonText (text);
-
-    // The slider follows the values on every tick, so only finite numbers reach it
-    // (a slider given NaN sees NaN ≠ NaN as a change and posts itself another update,
-    // for ever): each value as its parameter's range reads it, NaN as its default.
-    auto& slider = controls.sweepTimeSlider.slider;
-    const auto legalValue = [this] (const juce::String& id)
-    { return (double) processor.parameters.getParameter (id)->getNormalisableRange().snapToLegalValue (parameterValue (id)); };
-    const double maximum = legalValue (ombrel::ParameterIds::morphSweepMaximumSeconds);
-
-    if (slider.getMinimum() != 0.5 || slider.getMaximum() != maximum)
-    {
-        slider.setRange (0.5, maximum, 0.1);
-        slider.setSkewFactorFromMidPoint (std::sqrt (maximum * 0.5));
-    }
-
-    const double seconds = model.effectiveSweepSeconds();
-    slider.setValue (std::isfinite (seconds) ? seconds : legalValue (ombrel::ParameterIds::morphSweepSeconds),
-                     juce::dontSendNotification);
-}
-
-void Editor::syncIncludeToggles()
-{
-    const int mask = processor.model.reader.includedMask();
-
-    for (int s = 0; s < panels::EditorControls::numSources; ++s)
-        controls.includeToggles[(size_t) s].setToggleState ((mask >> s) & 1, juce::dontSendNotification);
-}
-
-void Editor::syncSourceBoxes()
-{
-    for (int s = 0; s < panels::EditorControls::numSources; ++s)
-    {
-        auto sample = processor.loadSourceSample (s);
-        const auto preset = juce::jlimit (0, ombrel::numFactoryPresets - 1, processor.model.presetOfSource (s));
-        const auto name =
-            sample != nullptr ? juce::String (sample->name) : juce::String (ombrel::factoryPresets[(size_t) preset].name);
-        const auto text = ombrel::sourceLetter (s) + "  " + name;
-        auto& box = controls.sourceBoxes[(size_t) s];
-
-        if (box.getText() != text)
-            box.setText (text, juce::dontSendNotification);
-
-        if (sample != currentSamples[(size_t) s])
-        {
-            currentSamples[(size_t) s] = std::move (sample);
-            refreshPageControls();
-        }
-    }
-}
-
-int Editor::morphLayout() const
-{
-    return (int) processor.model.reader.morphLayout();
+    const auto& p = editorPanels;
+    return { state.page,
+             state.editSource,
+             state.audition,
+             p.editBar.zoomBox.getSelectedId(),
+             p.spectrumBar.spectrumRangeBox.getSelectedId(),
+             p.editBar.getGainBand(),
+             p.spectrumBar.tiltToggle.getToggleState(),
+             p.editBar.getDriveLayer(),
+             p.pages.envelopeToggle.getToggleState() };
 }
 
 float Editor::parameterValue (const juce::String& id) const
@@ -412,7 +257,7 @@ void Editor::showThemeMenu()
 
     juce::Component::SafePointer<Editor> safeThis (this);
 
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&controls.themeButton),
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&editorPanels.header.themeButton),
                         [safeThis, themes = std::move (themes)] (int result)
                         {
                             if (safeThis == nullptr || result == 0)

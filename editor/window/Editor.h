@@ -2,9 +2,9 @@
 
 #include "DesktopServices.h"
 #include "editor/displays/EditorDisplays.h"
-#include "editor/panels/EditorControls.h"
+#include "editor/panels/EditorPanels.h"
+#include "editor/panels/EditorState.h"
 #include "editor/widgets/HistoryMenu.h"
-#include "engine/WaveSample.h"
 #include "theme/Theme.h"
 
 #include <array>
@@ -22,17 +22,12 @@ class WavLibraryWindow;
 class PresetBrowserWindow;
 } // namespace ombrel::editor::browsers
 
-namespace ombrel::editor::widgets
-{
-class SweepStopper;
-}
-
 namespace ombrel::editor::window
 {
-/** The plug-in's window: every control of the instrument on one resizable
-    component, drawn in the user's colour theme. The page tabs choose which
-    per-source parameters the five page sliders edit, for the source chosen in the
-    edit-source box.
+/** The plug-in's window: the panels (each owning its controls) and the displays on
+    one resizable component, drawn in the user's colour theme. It keeps what the user
+    is looking at (page, edit source, audition), from which the panels and the
+    displays' view are set, the timer that keeps them in step, and the tool windows.
 
     Lifetime: the host creates and destroys it at any time; the processor outlives
     it. While it exists the processor captures its output for the analyser.
@@ -51,9 +46,9 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
 
-    /** Keeps the controls that are not parameter attachments in step with the
-        processor: the sweep controls, the include toggles, the morph layout box, the
-        source box texts and the audition buttons; notices a source's WAV changing.
+    /** Keeps the panels in step with the processor (the sweep controls, the include
+        toggles, the morph layout box, the source box texts and the audition buttons),
+        notices a source's WAV changing, and lets the displays refresh.
     */
     void timerCallback() override;
 
@@ -69,9 +64,8 @@ public:
     int sourceBoxAt (juce::Point<int> point) const;
 
     //==============================================================================
-    /** Re-evaluates the page: which page controls show, and what the page sliders
-        and the mute toggle are bound to. An attachment whose parameter stays the
-        same is kept, so a drag in progress keeps its gesture.
+    /** Re-evaluates the page for the editor's state: which page controls show, and
+        what the page sliders and the mute toggle are bound to (see PagePanel::showPage).
     */
     void refreshPageControls();
 
@@ -119,11 +113,12 @@ public:
     void historyItemChosen (int chosenItem, int numUndoSteps);
 
     //==============================================================================
-    panels::EditorControls& getControls() noexcept { return controls; }
+    panels::EditorPanels& getPanels() noexcept { return editorPanels; }
+    const panels::EditorState& getState() const noexcept { return state; }
     studio::Theme& getTheme() noexcept { return theme; }
-    int getCurrentPage() const noexcept { return currentPage; }
-    int getEditSource() const noexcept { return editSource; }
-    int getPreviewSelection() const noexcept { return previewSelection; }
+    int getCurrentPage() const noexcept { return state.page; }
+    int getEditSource() const noexcept { return state.editSource; }
+    int getPreviewSelection() const noexcept { return state.audition; }
     bool getNeedsRefresh() const noexcept { return needsRefresh; }
     const juce::Image& getLogo() const noexcept { return logo; }
     studio::ThemeDialog* getThemeDialog() const noexcept;
@@ -138,34 +133,23 @@ public:
     juce::Rectangle<int> getTimelineArea() const noexcept { return timelineArea; }
 
 private:
-    void connectViewActions();
-    void connectEditActions();
-    void undoOrRedo (bool undo);
-    void resetCurve();
-    void removeGainBand();
+    void connectPanels();
     void randomise();
-    void sweepButtonClicked();
-    void sweepTimeChanged();
     void selectPage (int page);
     void selectAudition (int selection);
-    void syncSweepControls();
-    void syncIncludeToggles();
-    void syncSourceBoxes();
+    void editSourceChosen();
+    void sweepStarting();
     void themeDialogFinished (int result);
-    int morphLayout() const;
     displays::DisplayViewState displayViewState() const;
     float parameterValue (const juce::String& id) const;
 
     Processor& processor;
     studio::Theme theme;
     juce::Image logo;
-    panels::EditorControls controls;
+    panels::EditorPanels editorPanels;
+    panels::EditorState state;
 
     juce::Rectangle<int> timelineArea, morphFieldArea, waveformArea, spectrumArea;
-    std::array<ombrel::WaveSamplePtr, panels::EditorControls::numSources> currentSamples;
-    int previewSelection = 0; // 0 = Mix, 1 … 4 = source A … D
-    int currentPage = 0;
-    int editSource = 0;
     bool needsRefresh = true;
     int displayedNote = 36;
 
@@ -173,7 +157,6 @@ private:
     std::unique_ptr<browsers::WavLibraryWindow> wavLibraryWindow; // drawn with the theme: declared after it
     std::unique_ptr<browsers::PresetBrowserWindow> presetBrowserWindow;
     ChooserSlot chooserSlot;
-    std::unique_ptr<widgets::SweepStopper> sweepStopper; // listens to controls: declared after them
     std::unique_ptr<displays::EditorDisplays> displays;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Editor)

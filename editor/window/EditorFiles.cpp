@@ -55,14 +55,14 @@ void Editor::openSetupChooser (bool save)
 
             // The boxes show the loaded sources again on the next tick.
             if (! save)
-                for (auto& box : editor.controls.sourceBoxes)
+                for (auto& box : editor.editorPanels.sources.sourceBoxes)
                     box.setSelectedId (0, juce::dontSendNotification);
         });
 }
 
 void Editor::openWavExportChooser()
 {
-    const int selection = previewSelection;
+    const int selection = state.audition;
     const ChooserRequest request{ "Save kick as WAV", inDocuments ("Ombrel Vuru.wav"), "*.wav", saveFlags };
 
     juce::Component::SafePointer<Editor> safeThis (this);
@@ -84,10 +84,10 @@ bool Editor::dragKickOut()
     const auto file =
         juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("Ombrel Vuru", ".wav", true);
 
-    if (! exportVuruWav (processor, file, previewSelection))
+    if (! exportVuruWav (processor, file, state.audition))
         return false;
 
-    return desktopServices().dragFileOut (controls.dragWave, file);
+    return desktopServices().dragFileOut (editorPanels.auditions.dragWave, file);
 }
 
 //==============================================================================
@@ -98,8 +98,9 @@ bool Editor::isInterestedInFileDrag (const juce::StringArray& files)
 
 int Editor::sourceBoxAt (juce::Point<int> point) const
 {
-    for (int s = 0; s < panels::EditorControls::numSources; ++s)
-        if (controls.sourceBoxes[(size_t) s].getBounds().contains (point))
+    for (int s = 0; s < ombrel::numSources; ++s)
+        if (const auto& box = editorPanels.sources.sourceBoxes[(size_t) s];
+            getLocalArea (&box, box.getLocalBounds()).contains (point))
             return s;
 
     return -1;
@@ -111,7 +112,7 @@ void Editor::filesDropped (const juce::StringArray& files, int x, int y)
         return;
 
     const int boxSource = sourceBoxAt ({ x, y });
-    const int target = boxSource >= 0 ? boxSource : editSource;
+    const int target = boxSource >= 0 ? boxSource : state.editSource;
     const auto message = loadWavIntoSource (processor, target, juce::File (files[0]));
 
     if (message.isNotEmpty())

@@ -1,6 +1,7 @@
 #include "EditorPainting.h"
 
 #include "EditorLayout.h"
+#include "editor/PageModel.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/PageModel.h"
 #include "editor/window/Editor.h"
 #include "editor/window/EditorLayout.h"
 #include "plugin/ParameterTable.h"
@@ -24,7 +25,15 @@ inline void pumpMessages()
 /** Visible on the editor (the headless editor has no window, so nothing "shows"). */
 inline bool shownIn (const juce::Component& editor, const juce::Component& c)
 {
-    return c.isVisible() && c.getParentComponent() == &editor;
+    if (! editor.isParentOf (&c))
+        return false;
+
+    // Visible, on a visible panel.
+    for (auto* p = &c; p != &editor; p = p->getParentComponent())
+        if (! p->isVisible())
+            return false;
+
+    return true;
 }
 
 /** Clicks a button the way the framework does (a posted click), then pumps. */
@@ -207,7 +216,13 @@ struct EditorBench
         pumpMessages();
     }
 
-    ombrel::editor::panels::EditorControls& controls() { return editor->getControls(); }
+    ombrel::editor::panels::EditorPanels& panels() { return editor->getPanels(); }
+
+    /** Where a control sits in the editor (controls sit on panels). */
+    juce::Rectangle<int> inEditor (const juce::Component& control) const
+    {
+        return editor->getLocalArea (&control, control.getLocalBounds());
+    }
 
     JUCE_DECLARE_NON_COPYABLE (EditorBench)
 };

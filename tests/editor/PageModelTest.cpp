@@ -70,28 +70,28 @@ struct ViewState
 void expectView (Processor& p, Editor& e, const ViewState& v)
 {
     SCOPED_TRACE (v.describe());
-    auto& c = e.getControls();
+    auto& c = e.getPanels();
     const auto rows = expectedRows (v.page, v.layer, v.band, v.wav);
 
     ASSERT_EQ (e.getCurrentPage(), v.page);
     ASSERT_EQ (e.getEditSource(), v.source);
 
-    EXPECT_EQ (c.driveLayerBox.isVisible(), v.page == 4);
-    EXPECT_EQ (c.gainBandBox.isVisible(), v.page == 8);
-    EXPECT_EQ (c.presetClickButton.isVisible(), v.page == 2);
-    EXPECT_EQ (c.removeBandButton.isVisible(), v.page == 8);
-    EXPECT_EQ (c.muteLayerToggle.isVisible(), v.page == 2 || v.page == 3);
-    EXPECT_EQ (c.previewSoloButton.isVisible(), v.page == 2 || v.page == 3);
-    EXPECT_EQ (c.envelopeToggle.isVisible(), v.page <= 1 || v.page == 4);
-    EXPECT_EQ (c.resetCurveButton.isVisible(), v.page <= 1 || v.page == 4);
-    EXPECT_EQ (c.historyButton.getY(), (v.page == 4 || v.page == 8) ? 12 : c.driveLayerBox.getY());
+    EXPECT_EQ (c.editBar.driveLayerBox.isVisible(), v.page == 4);
+    EXPECT_EQ (c.editBar.gainBandBox.isVisible(), v.page == 8);
+    EXPECT_EQ (c.pages.presetClickButton.isVisible(), v.page == 2);
+    EXPECT_EQ (c.pages.removeBandButton.isVisible(), v.page == 8);
+    EXPECT_EQ (c.pages.muteLayerToggle.isVisible(), v.page == 2 || v.page == 3);
+    EXPECT_EQ (c.pages.previewSoloButton.isVisible(), v.page == 2 || v.page == 3);
+    EXPECT_EQ (c.pages.envelopeToggle.isVisible(), v.page <= 1 || v.page == 4);
+    EXPECT_EQ (c.pages.resetCurveButton.isVisible(), v.page <= 1 || v.page == 4);
+    EXPECT_EQ (c.editBar.historyButton.getY(), (v.page == 4 || v.page == 8) ? 12 : c.editBar.driveLayerBox.getY());
 
     for (size_t k = 0; k < 9; ++k)
-        EXPECT_EQ (c.pageButtons[k].getToggleState(), (int) k == v.page) << k;
+        EXPECT_EQ (c.pages.pageButtons[k].getToggleState(), (int) k == v.page) << k;
 
     for (size_t k = 0; k < 5; ++k)
     {
-        auto& row = c.pageSliders[k];
+        auto& row = c.pages.pageSliders[k];
         const int index = rows[k];
         EXPECT_EQ (vurutest::shownIn (e, row.slider), index != none) << "row " << k;
         EXPECT_EQ (vurutest::shownIn (e, row.label), index != none) << "row " << k;
@@ -130,7 +130,7 @@ TEST (PageLabels, BandRowsReadTheCataloguesNamesWithoutANumber)
 */
 TEST_F (EditorFixture, ThePageTableHoldsForEveryPageLayerBandWavAndSource)
 {
-    auto& c = controls();
+    auto& c = panels();
     giveEverySourceItsOwnValues (processor);
     processor.parameters.copyState();
     processor.undoManager.clearUndoHistory();
@@ -156,17 +156,17 @@ TEST_F (EditorFixture, ThePageTableHoldsForEveryPageLayerBandWavAndSource)
 
         for (int page = 0; page < 9; ++page)
         {
-            vurutest::click (c.pageButtons[(size_t) page]);
+            vurutest::click (c.pages.pageButtons[(size_t) page]);
             checkNothingChanged ("page tab");
 
             for (int layer = 0; layer < 3; ++layer)
             {
-                vurutest::choose (c.driveLayerBox, layer + 1);
+                vurutest::choose (c.editBar.driveLayerBox, layer + 1);
                 checkNothingChanged ("drive layer");
 
                 for (int band = 0; band < 4; ++band)
                 {
-                    vurutest::choose (c.gainBandBox, band + 1);
+                    vurutest::choose (c.editBar.gainBandBox, band + 1);
                     checkNothingChanged ("gain band");
 
                     // Rebinding to every source in turn, alternately through the
@@ -174,9 +174,9 @@ TEST_F (EditorFixture, ThePageTableHoldsForEveryPageLayerBandWavAndSource)
                     for (int s = 0; s < 4; ++s)
                     {
                         if ((s + band) % 2 == 0)
-                            vurutest::choose (c.editSourceBox, s + 1);
+                            vurutest::choose (c.editBar.editSourceBox, s + 1);
                         else
-                            vurutest::click (c.auditionButtons[(size_t) s + 1]);
+                            vurutest::click (c.auditions.auditionButtons[(size_t) s + 1]);
 
                         checkNothingChanged ("edit source");
                         expectView (processor, *editor, { s, page, layer, band, wav });
@@ -195,7 +195,7 @@ TEST_F (EditorFixture, ThePageTableHoldsForEveryPageLayerBandWavAndSource)
 */
 TEST_F (EditorFixture, EveryPageBindingMovesExactlyItsParameter)
 {
-    auto& c = controls();
+    auto& c = panels();
 
     for (bool wav : { false, true })
         for (int s = 0; s < 4; ++s)
@@ -204,19 +204,19 @@ TEST_F (EditorFixture, EveryPageBindingMovesExactlyItsParameter)
                 processor.installSourceSample (t, wav ? vurutest::makeWave (0.2f, 4800) : nullptr);
 
             editor->timerCallback();
-            vurutest::choose (c.editSourceBox, s + 1);
+            vurutest::choose (c.editBar.editSourceBox, s + 1);
 
             for (int page = 0; page < 9; ++page)
             {
-                vurutest::click (c.pageButtons[(size_t) page]);
+                vurutest::click (c.pages.pageButtons[(size_t) page]);
                 const int variants = page == 4 ? 3 : page == 8 ? 4 : 1;
 
                 for (int variant = 0; variant < variants; ++variant)
                 {
                     if (page == 4)
-                        vurutest::choose (c.driveLayerBox, variant + 1);
+                        vurutest::choose (c.editBar.driveLayerBox, variant + 1);
                     if (page == 8)
-                        vurutest::choose (c.gainBandBox, variant + 1);
+                        vurutest::choose (c.editBar.gainBandBox, variant + 1);
 
                     const auto rows = expectedRows (page, page == 4 ? variant : 0, page == 8 ? variant : 0, wav);
                     const ViewState state{ s, page, page == 4 ? variant : 0, page == 8 ? variant : 0, wav };
@@ -224,10 +224,10 @@ TEST_F (EditorFixture, EveryPageBindingMovesExactlyItsParameter)
 
                     for (size_t k = 0; k < 5; ++k)
                         if (rows[k] != none)
-                            expectSliderAttached (processor, c.pageSliders[k].slider, ombrel::ParameterIds::source (s, rows[k]));
+                            expectSliderAttached (processor, c.pages.pageSliders[k].slider, ombrel::ParameterIds::source (s, rows[k]));
 
                     if (page == 2 || page == 3)
-                        expectToggleAttached (processor, c.muteLayerToggle,
+                        expectToggleAttached (processor, c.pages.muteLayerToggle,
                                               ombrel::ParameterIds::source (s, page == 2 ? 35 : 36));
                 }
             }
@@ -236,25 +236,25 @@ TEST_F (EditorFixture, EveryPageBindingMovesExactlyItsParameter)
 
 TEST_F (EditorFixture, AuditionAndEditSourceFollowEachOtherWithoutSound)
 {
-    auto& c = controls();
+    auto& c = panels();
     const auto before = vurutest::allParameterValues (processor);
 
-    vurutest::click (c.auditionButtons[2]); // B
+    vurutest::click (c.auditions.auditionButtons[2]); // B
     EXPECT_EQ (editor->getPreviewSelection(), 2);
     EXPECT_EQ (editor->getEditSource(), 1);
-    EXPECT_EQ (c.editSourceBox.getSelectedId(), 2);
+    EXPECT_EQ (c.editBar.editSourceBox.getSelectedId(), 2);
 
-    vurutest::choose (c.editSourceBox, 4); // D: the audition follows
+    vurutest::choose (c.editBar.editSourceBox, 4); // D: the audition follows
     EXPECT_EQ (editor->getPreviewSelection(), 4);
 
-    vurutest::click (c.auditionButtons[0]); // Mix
-    vurutest::choose (c.editSourceBox, 3);
+    vurutest::click (c.auditions.auditionButtons[0]); // Mix
+    vurutest::choose (c.editBar.editSourceBox, 3);
     EXPECT_EQ (editor->getPreviewSelection(), 0) << "Mix stays Mix";
     EXPECT_EQ (editor->getEditSource(), 2);
 
     editor->timerCallback();
     for (size_t k = 0; k < 5; ++k)
-        EXPECT_EQ (c.auditionButtons[k].getToggleState(), k == 0) << k;
+        EXPECT_EQ (c.auditions.auditionButtons[k].getToggleState(), k == 0) << k;
 
     EXPECT_EQ (vurutest::allParameterValues (processor), before);
     EXPECT_TRUE (vurutest::undoHistoryIsEmpty (processor));
@@ -262,15 +262,15 @@ TEST_F (EditorFixture, AuditionAndEditSourceFollowEachOtherWithoutSound)
 
 TEST_F (EditorFixture, ViewOnlyControlsChangeNoParameter)
 {
-    auto& c = controls();
+    auto& c = panels();
     const auto before = vurutest::allParameterValues (processor);
 
-    vurutest::choose (c.zoomBox, 3);
-    vurutest::choose (c.spectrumRangeBox, 1);
-    vurutest::click (c.tiltToggle);
-    EXPECT_TRUE (c.tiltToggle.getToggleState());
-    vurutest::click (c.envelopeToggle);
-    EXPECT_TRUE (c.envelopeToggle.getToggleState());
+    vurutest::choose (c.editBar.zoomBox, 3);
+    vurutest::choose (c.spectrumBar.spectrumRangeBox, 1);
+    vurutest::click (c.spectrumBar.tiltToggle);
+    EXPECT_TRUE (c.spectrumBar.tiltToggle.getToggleState());
+    vurutest::click (c.pages.envelopeToggle);
+    EXPECT_TRUE (c.pages.envelopeToggle.getToggleState());
     editor->timerCallback();
     vurutest::pumpMessages();
 
@@ -297,20 +297,20 @@ static float peakOfNextBlocks (Processor& p, int blocks = 8)
 
 TEST_F (EditorFixture, AuditionButtonsChooseWhatPreviewPlaysWithoutSoundingThemselves)
 {
-    auto& c = controls();
+    auto& c = panels();
 
-    vurutest::click (c.auditionButtons[3]); // C
+    vurutest::click (c.auditions.auditionButtons[3]); // C
     EXPECT_EQ (peakOfNextBlocks (processor), 0.0f) << "choosing a source starts no sound";
 
-    vurutest::click (c.previewButton);
+    vurutest::click (c.auditions.previewButton);
     EXPECT_GT (peakOfNextBlocks (processor), 0.01f);
 
     // Preview solo plays the edit source's click alone on "Click".
-    vurutest::click (c.pageButtons[2]);
+    vurutest::click (c.pages.pageButtons[2]);
     int blocks = 0;
     while (peakOfNextBlocks (processor, 1) > 0.0f && blocks < 4000)
         ++blocks;
     ASSERT_EQ (peakOfNextBlocks (processor), 0.0f) << "the kick rang out";
-    vurutest::click (c.previewSoloButton);
+    vurutest::click (c.pages.previewSoloButton);
     EXPECT_GT (peakOfNextBlocks (processor), 0.0f);
 }

@@ -97,8 +97,8 @@ TEST_F (DisplayWindow, MorphFieldAndTimelineTakeTheMouseThroughTheWindow)
 
 TEST_F (DisplayWindow, TheWheelStepsTheClickLevelOnTheClickPage)
 {
-    auto& tab = editor->getControls().pageButtons[clickPage];
-    const auto centre = tab.getBounds().getCentre();
+    auto& tab = editor->getPanels().pages.pageButtons[clickPage];
+    const auto centre = editor->getLocalArea (&tab, tab.getLocalBounds()).getCentre();
     mouse (centre, juce::ModifierKeys::leftButtonModifier);
     mouse (centre, {});
     pump (150);
@@ -118,9 +118,9 @@ TEST_F (DisplayWindow, TheWheelStepsTheClickLevelOnTheClickPage)
 
 TEST_F (DisplayWindow, TogglesOnTheTimelineStillTakeTheirClicks)
 {
-    auto& loop = editor->getControls().loopToggle;
+    auto& loop = editor->getPanels().timelineBar.loopToggle;
     const bool was = loop.getToggleState();
-    const auto centre = loop.getBounds().getCentre();
+    const auto centre = editor->getLocalArea (&loop, loop.getLocalBounds()).getCentre();
     ASSERT_TRUE (editor->getTimelineArea().contains (centre));
 
     mouse (centre, juce::ModifierKeys::leftButtonModifier);
@@ -173,7 +173,7 @@ TEST_F (DisplayWindow, DoubleClickTimingDecidesWhatTheWaveformPanelAdds)
     juce::ModifierKeys::currentModifiers = {};
     EXPECT_EQ (pointsInUse(), 1);
     EXPECT_EQ (editor->getCurrentPage(), (int) gainPage);
-    EXPECT_EQ (editor->getControls().gainBandBox.getSelectedId(), 1);
+    EXPECT_EQ (editor->getPanels().editBar.gainBandBox.getSelectedId(), 1);
     EXPECT_EQ (value (ombrel::ParameterIds::source (0, ombrel::sp::pointGain)), 3.0f);
     EXPECT_EQ (lastStep(), "Edit gain band");
 }

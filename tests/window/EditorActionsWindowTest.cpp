@@ -60,6 +60,12 @@ struct ActionsWindow : testing::Test
         showAsWindow (*editor);
     }
 
+    /** A control's centre in the editor (controls sit on panels). */
+    juce::Point<int> centreInEditor (juce::Component& control) const
+    {
+        return editor->getLocalArea (&control, control.getLocalBounds()).getCentre();
+    }
+
     void TearDown() override
     {
         juce::PopupMenu::dismissAllActiveMenus();
@@ -109,9 +115,9 @@ TEST_F (ActionsWindow, AWavDroppedOnTheWindowLandsInTheSourceUnderIt)
 {
     const auto file = folder.getChildFile ("Window Kick.wav");
     writeWav (file, 2400);
-    auto& c = editor->getControls();
+    auto& c = editor->getPanels();
 
-    drop (file, c.sourceBoxes[2].getBounds().getCentre());
+    drop (file, editor->getLocalArea (&c.sources.sourceBoxes[2], c.sources.sourceBoxes[2].getLocalBounds()).getCentre());
     ASSERT_NE (processor.loadSourceSample (2), nullptr) << "box C was under the drop";
     EXPECT_EQ (processor.loadSourceSample (2)->name, "Window Kick.wav");
     EXPECT_EQ (processor.loadSourceSample (0), nullptr);
@@ -121,7 +127,7 @@ TEST_F (ActionsWindow, AWavDroppedOnTheWindowLandsInTheSourceUnderIt)
     EXPECT_EQ (topModal(), nullptr) << "no warning";
 
     pump (100); // the next tick shows the name
-    EXPECT_EQ (c.sourceBoxes[2].getText(), "C  Window Kick.wav");
+    EXPECT_EQ (c.sources.sourceBoxes[2].getText(), "C  Window Kick.wav");
 }
 
 TEST_F (ActionsWindow, ARefusedDropShowsARealWarningBoxTitledWavImport)
@@ -156,7 +162,7 @@ TEST_F (ActionsWindow, AFailedSetupLoadShowsARealWarningBoxTitledSetupFile)
     answering.answer = folder.getChildFile ("not a setup.ombrelkick");
     answering.answer.replaceWithText ("<NotOurs/>");
 
-    clickAt (editor->getControls().loadSetupButton.getBounds().getCentre());
+    clickAt (centreInEditor (editor->getPanels().sources.loadSetupButton));
     pump (200);
 
     auto* box = dynamic_cast<juce::AlertWindow*> (topModal());
@@ -172,10 +178,10 @@ TEST_F (ActionsWindow, TheHistoryMenuOpensOnItsButtonAndIsSavedAsAPicture)
     processor.model.setParameterValue (ombrel::ParameterIds::source (0, 5), 0.9f);
     processor.model.restorePresetClick (0);
     processor.model.loadSource (2, 12);
-    clickAt (editor->getControls().undoButton.getBounds().getCentre());
+    clickAt (centreInEditor (editor->getPanels().editBar.undoButton));
     pump (100);
 
-    clickAt (editor->getControls().historyButton.getBounds().getCentre());
+    clickAt (centreInEditor (editor->getPanels().editBar.historyButton));
     pump (300);
 
     auto* menu = topModal();
@@ -212,8 +218,8 @@ TEST_F (ActionsWindow, TheHistoryMenuOpensOnItsButtonAndIsSavedAsAPicture)
 
 TEST_F (ActionsWindow, DraggingTheDragWavButtonStartsOneRealExternalDrag)
 {
-    auto& button = editor->getControls().dragWave;
-    const auto start = button.getBounds().getCentre();
+    auto& button = editor->getPanels().auditions.dragWave;
+    const auto start = editor->getLocalArea (&button, button.getLocalBounds()).getCentre();
     const auto time = juce::Time::currentTimeMillis();
 
     mouse (start, juce::ModifierKeys::leftButtonModifier, time);
@@ -231,7 +237,7 @@ TEST_F (ActionsWindow, DraggingTheDragWavButtonStartsOneRealExternalDrag)
 
 TEST_F (ActionsWindow, AChoiceFromASourceBoxsRealPopupLoadsThatPreset)
 {
-    auto& box = editor->getControls().sourceBoxes[1];
+    auto& box = editor->getPanels().sources.sourceBoxes[1];
     editor->timerCallback();
     ASSERT_EQ (box.getSelectedId(), 2);
 

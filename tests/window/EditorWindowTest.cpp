@@ -67,7 +67,7 @@ struct WindowFixture : testing::Test
     {
         for (int attempt = 0; attempt < 3; ++attempt)
         {
-            clickThroughPeer (editor->getControls().themeButton);
+            clickThroughPeer (editor->getPanels().header.themeButton);
             juce::Component::SafePointer<juce::Component> menu (topModal());
             ASSERT_NE (menu.getComponent(), nullptr) << "the theme menu opened";
             EXPECT_EQ (&menu->getLookAndFeel(), &editor->getTheme()) << "the menu is drawn in the editor's theme";
@@ -145,7 +145,7 @@ TEST_F (WindowFixture, TheTemplateFormStartsWithTheCurrentColoursAndReturnSavesI
     EXPECT_EQ (editor->getThemeDialog(), nullptr) << "the form is gone";
     EXPECT_EQ (topModal(), nullptr);
     EXPECT_EQ (editor->getTheme().getThemeName(), "Night");
-    EXPECT_EQ (editor->getControls().loopToggle.findColour (juce::ToggleButton::tickColourId), juce::Colour (0xFFFF8800));
+    EXPECT_EQ (editor->getPanels().timelineBar.loopToggle.findColour (juce::ToggleButton::tickColourId), juce::Colour (0xFFFF8800));
 
     auto root = studio::loadThemesXml();
     EXPECT_EQ (root->getStringAttribute ("selected"), "Night");
@@ -271,7 +271,7 @@ TEST_F (WindowFixture, ADamagedThemesFileIsKeptAndTheChoiceLastsUntilTheInstrume
 
 TEST_F (WindowFixture, ClosingTheEditorWithItsMenuOpenDismissesTheMenuFirst)
 {
-    clickThroughPeer (editor->getControls().themeButton);
+    clickThroughPeer (editor->getPanels().header.themeButton);
     ASSERT_NE (topModal(), nullptr);
 
     editor.reset(); // the theme goes with it
@@ -302,11 +302,11 @@ TEST_F (WindowFixture, TheToolWindowButtonsOpenOneWindowEachThatHidesFollowsTheT
         std::function<juce::DialogWindow*()> window;
     };
 
-    auto& c = editor->getControls();
+    auto& c = editor->getPanels();
     const Case cases[] = {
-        { "Ombrel Vuru WAV Library", c.wavLibraryButton,
+        { "Ombrel Vuru WAV Library", c.header.wavLibraryButton,
           [this]() -> juce::DialogWindow* { return editor->getWavLibraryWindow(); } },
-        { "Ombrel Vuru Presets", c.browsePresetsButton,
+        { "Ombrel Vuru Presets", c.header.browsePresetsButton,
           [this]() -> juce::DialogWindow* { return editor->getPresetBrowserWindow(); } },
     };
 

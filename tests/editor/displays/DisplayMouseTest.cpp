@@ -67,7 +67,7 @@ struct DisplayMouse : public EditorFixture
 
     void selectPage (int page)
     {
-        vurutest::click (controls().pageButtons[(size_t) page]);
+        vurutest::click (panels().pages.pageButtons[(size_t) page]);
         editor->timerCallback();
     }
 };
@@ -83,10 +83,10 @@ TEST_F (DisplayMouse, ViewsCoverThePanelsBehindTheirControls)
 
     // The controls on the panels still get the clicks.
     for (juce::Component* control :
-         { (juce::Component*) &controls().tiltToggle, (juce::Component*) &controls().spectrumRangeBox,
-           (juce::Component*) &controls().includeToggles[1], (juce::Component*) &controls().loopToggle })
+         { (juce::Component*) &panels().spectrumBar.tiltToggle, (juce::Component*) &panels().spectrumBar.spectrumRangeBox,
+           (juce::Component*) &panels().timelineBar.includeToggles[1], (juce::Component*) &panels().timelineBar.loopToggle })
     {
-        auto* hit = editor->getComponentAt (control->getBounds().getCentre());
+        auto* hit = editor->getComponentAt (inEditor (*control).getCentre());
         EXPECT_TRUE (hit == control || control->isParentOf (hit)) << control->getName();
     }
 
@@ -185,7 +185,7 @@ TEST_F (DisplayMouse, MorphFieldDragFollowsThePointerAndPressStopsTheSweep)
 TEST_F (DisplayMouse, ClickPadSetsTextureAndShiftDragSetsLevel)
 {
     auto& field = displays().morphField;
-    vurutest::choose (controls().editSourceBox, 2); // edit source B
+    vurutest::choose (panels().editBar.editSourceBox, 2); // edit source B
     selectPage (clickPage);
 
     const auto x = ParameterIds::source (1, sp::clickTextureX), y = ParameterIds::source (1, sp::clickTextureY);

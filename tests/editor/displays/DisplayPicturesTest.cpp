@@ -72,7 +72,7 @@ TEST_F (DisplayPictures, EveryPageShowsTheKickItsAnalyserMorphPointMarkersAndPla
         {
             editor->setSize (width, height);
             SCOPED_TRACE (juce::String (pageNames()[(size_t) page]) + " at " + juce::String (width));
-            vurutest::click (controls().pageButtons[(size_t) page]);
+            vurutest::click (panels().pages.pageButtons[(size_t) page]);
             feedAnalyser();
             const auto image = frameNow();
             const auto& snapshot = displays().getSnapshot();

@@ -166,33 +166,33 @@ TEST_F (DisplayRefresh, AValueSetToWhatItAlreadyIsRendersNothing)
 
 TEST_F (DisplayRefresh, ControlsThatAskForARefreshRenderOnce)
 {
-    auto& c = controls();
+    auto& c = panels();
     ASSERT_EQ (rendersInOneTick(), 1);
 
-    vurutest::choose (c.zoomBox, 5);
+    vurutest::choose (c.editBar.zoomBox, 5);
     EXPECT_EQ (rendersInOneTick(), 1);
     EXPECT_EQ (displays().getFrame()->viewDurationMs, 5.0f);
     EXPECT_EQ (displays().viewDurationMs(), 5.0f);
-    vurutest::choose (c.zoomBox, 1);
+    vurutest::choose (c.editBar.zoomBox, 1);
     EXPECT_EQ (rendersInOneTick(), 1);
     // The default mix: four sources, morph 0.25 between A and B, so the longer of the two.
     const float longer = std::max (ombrel::sourceEnd (processor.model.currentSourceSettings (0)),
                                    ombrel::sourceEnd (processor.model.currentSourceSettings (1)));
     EXPECT_EQ (displays().viewDurationMs(), longer);
     EXPECT_EQ (displays().getFrame()->viewDurationMs, displays().viewDurationMs());
-    vurutest::choose (c.zoomBox, 5);
+    vurutest::choose (c.editBar.zoomBox, 5);
     EXPECT_EQ (rendersInOneTick(), 1);
     EXPECT_EQ (rendersInOneTick(), 0);
 
-    vurutest::click (c.tiltToggle);
+    vurutest::click (c.spectrumBar.tiltToggle);
     EXPECT_EQ (rendersInOneTick(), 1);
     expectShowsCurrentKick();
 
-    vurutest::choose (c.spectrumRangeBox, 1);
+    vurutest::choose (c.spectrumBar.spectrumRangeBox, 1);
     EXPECT_EQ (rendersInOneTick(), 1);
     expectShowsCurrentKick();
 
-    vurutest::click (c.auditionButtons[2]); // source B alone
+    vurutest::click (c.auditions.auditionButtons[2]); // source B alone
     EXPECT_EQ (rendersInOneTick(), 1);
     expectShowsCurrentKick();
     EXPECT_EQ (rendersInOneTick(), 0);
@@ -200,7 +200,7 @@ TEST_F (DisplayRefresh, ControlsThatAskForARefreshRenderOnce)
 
 TEST_F (DisplayRefresh, AWavLoadShowsWithinOneTick)
 {
-    vurutest::click (controls().auditionButtons[1]); // source A alone
+    vurutest::click (panels().auditions.auditionButtons[1]); // source A alone
     ASSERT_EQ (rendersInOneTick(), 1);
     const auto before = *displays().getFrame();
 

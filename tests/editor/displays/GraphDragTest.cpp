@@ -51,7 +51,7 @@ struct Bench : vurutest::EditorBench
 {
     explicit Bench (juce::Point<int> size) : EditorBench (Ticks::byTest, size)
     {
-        vurutest::click (controls().auditionButtons[1]); // V follows source A alone
+        vurutest::click (panels().auditions.auditionButtons[1]); // V follows source A alone
         tick();
     }
 
@@ -62,7 +62,7 @@ struct Bench : vurutest::EditorBench
 
     void page (int p)
     {
-        vurutest::click (controls().pageButtons[(size_t) p]);
+        vurutest::click (panels().pages.pageButtons[(size_t) p]);
         tick();
     }
 
@@ -181,7 +181,7 @@ float graphY (const Bench& b, float fraction)
 std::vector<Case> dragCases()
 {
     using EL = Page;
-    const auto showEnvelope = [] (Bench& b) { vurutest::click (b.controls().envelopeToggle); };
+    const auto showEnvelope = [] (Bench& b) { vurutest::click (b.panels().pages.envelopeToggle); };
 
     std::vector<Case> cases;
 
@@ -237,7 +237,7 @@ std::vector<Case> dragCases()
 
     cases.push_back (
         { "Drive layer 2: its amount and decay", EL::drivePage,
-          [] (Bench& b) { vurutest::choose (b.controls().driveLayerBox, 2); },
+          [] (Bench& b) { vurutest::choose (b.panels().editBar.driveLayerBox, 2); },
           [] (const Axes& a, const Values&) { return a.at (0.1f, 0.5f); }, left, 1,
           [] (const Axes& a, const Values&) { return a.at (0.45f, 0.65f); }, left,
           [] (const Axes& a, const Values&, auto, auto d) {
@@ -246,7 +246,7 @@ std::vector<Case> dragCases()
           "Edit graph" });
 
     cases.push_back ({ "Drive layer 3 at the left edge: decay held at 4 ms", EL::drivePage,
-                       [] (Bench& b) { vurutest::choose (b.controls().driveLayerBox, 3); },
+                       [] (Bench& b) { vurutest::choose (b.panels().editBar.driveLayerBox, 3); },
                        [] (const Axes& a, const Values&) { return a.at (0.1f, 0.5f); }, left, 1,
                        [] (const Axes& a, const Values&) { return a.at (0.0f, 0.3f); }, left,
                        [] (const Axes& a, const Values&, auto, auto d) {
@@ -265,7 +265,7 @@ std::vector<Case> dragCases()
               "Edit graph" });
 
     cases.push_back ({ "Gain: the selected band's time and gain", EL::gainPage,
-                       [] (Bench& b) { vurutest::choose (b.controls().gainBandBox, 2); },
+                       [] (Bench& b) { vurutest::choose (b.panels().editBar.gainBandBox, 2); },
                        [] (const Axes& a, const Values&) { return a.at (0.2f, 0.5f); }, left, 1,
                        [] (const Axes& a, const Values&) { return a.at (0.3f, 0.75f); }, left,
                        [] (const Axes& a, const Values&, auto, auto d)
@@ -718,8 +718,8 @@ TEST_P (GraphDrag, DoubleClicksPlaceGainBandsAndShowThemOnTheirPage)
         b.expectChanges (before, { { timeIndex, std::min (a.timeMs (p), 2000.0f) }, { timeIndex + 1, gainDb } });
         EXPECT_EQ (b.lastStep(), "Edit gain band");
         EXPECT_EQ (b.editor->getCurrentPage(), (int) EL::gainPage);
-        EXPECT_EQ (b.controls().gainBandBox.getSelectedId(), c.expectedBand);
-        EXPECT_TRUE (b.controls().pageButtons[EL::gainPage].getToggleState());
+        EXPECT_EQ (b.panels().editBar.gainBandBox.getSelectedId(), c.expectedBand);
+        EXPECT_TRUE (b.panels().pages.pageButtons[EL::gainPage].getToggleState());
     }
 }
 

@@ -4,6 +4,7 @@
 // unless a case says otherwise.
 
 #include "editor/displays/GraphMaths.h"
+#include "editor/PageModel.h"
 #include "editor/window/EditorLayout.h"
 
 #include <gtest/gtest.h>

@@ -32,7 +32,7 @@ struct GraphOverlay : public vurutest::EditorFixture
     void SetUp() override
     {
         open (Ticks::byTest);
-        vurutest::click (controls().auditionButtons[1]); // the waveform shows source A
+        vurutest::click (panels().auditions.auditionButtons[1]); // the waveform shows source A
     }
 
     const studio::ThemeColours& colours() { return editor->getTheme().getColours(); }
@@ -40,7 +40,7 @@ struct GraphOverlay : public vurutest::EditorFixture
     juce::Point<int> origin() { return editor->getWaveformArea().getPosition(); }
     void set (int index, float value) { vurutest::setParameter (processor, ParameterIds::source (0, index), value); }
 
-    void page (int p) { vurutest::click (controls().pageButtons[(size_t) p]); }
+    void page (int p) { vurutest::click (panels().pages.pageButtons[(size_t) p]); }
 
     /** The editor as it draws now, after a tick and its render; kept as a picture. */
     juce::Image picture (const juce::String& name)
@@ -91,8 +91,8 @@ TEST_F (GraphOverlay, EnvelopePointsAreDrawnWhereTheyAreHit)
         SCOPED_TRACE (p);
         page (p);
 
-        if (! controls().envelopeToggle.getToggleState())
-            vurutest::click (controls().envelopeToggle);
+        if (! panels().pages.envelopeToggle.getToggleState())
+            vurutest::click (panels().pages.envelopeToggle);
 
         const auto image = picture (juce::String ("graph-envelope-") + pageNames()[(size_t) p]);
         const int base = PageModel::envelopeBase (p);
@@ -172,7 +172,7 @@ TEST_F (GraphOverlay, MarkersAndClipLinesSitAtTheirTimesAndLevels)
     set (sp::pointGain, 6.0f);
     set (sp::gainPointTime2, 120.0f); // band 2
     set (sp::gainPointTime2 + 1, -9.0f);
-    vurutest::choose (controls().gainBandBox, 2);
+    vurutest::choose (panels().editBar.gainBandBox, 2);
 
     for (const Case c : { Case{ clickPage, "click" }, Case{ gritPage, "grit" }, Case{ bodyPage, "body" },
                           Case{ gainPage, "gain" }, Case{ clipPage, "clip" } })

@@ -39,7 +39,7 @@ struct Bench : vurutest::EditorBench
     /** Every parameter's raw value just before the action. */
     std::map<juce::String, float> rawBefore;
 
-    EditorControls& c() { return controls(); }
+    EditorPanels& c() { return panels(); }
     KickModel& model() { return processor.model; }
 
     void set (const juce::String& id, float value) { vurutest::setParameter (processor, id, value); }
@@ -143,13 +143,13 @@ juce::File testWav (const juce::String& name, int frames)
 
 void choosePage (Bench& b, int page)
 {
-    vurutest::click (b.c().pageButtons[(size_t) page]);
+    vurutest::click (b.c().pages.pageButtons[(size_t) page]);
     ASSERT_EQ (b.editor->getCurrentPage(), page);
 }
 
 void chooseEditSource (Bench& b, int source)
 {
-    b.c().editSourceBox.setSelectedId (source + 1, juce::sendNotificationSync);
+    b.c().editBar.editSourceBox.setSelectedId (source + 1, juce::sendNotificationSync);
     vurutest::pumpMessages();
     ASSERT_EQ (b.editor->getEditSource(), source);
 }
@@ -239,13 +239,13 @@ std::vector<ActionCase> actionCases()
 {
     std::vector<ActionCase> cases;
 
-    cases.push_back ({ "source box B picks Glass Edge", nullptr, [] (Bench& b) { b.c().sourceBoxes[1].choose (8); },
+    cases.push_back ({ "source box B picks Glass Edge", nullptr, [] (Bench& b) { b.c().sources.sourceBoxes[1].choose (8); },
                        [] (Bench& b) { return b.presetChanges (1, 7); }, "Load source", 1,
                        [] (Bench& b)
                        {
                            EXPECT_EQ (b.model().presetOfSource (1), 7);
                            EXPECT_FLOAT_EQ (b.model().getParameterValue (id (1, sp::startPitch)), 1180.0f);
-                           EXPECT_EQ (b.c().sourceBoxes[1].getText(), "B  Glass Edge");
+                           EXPECT_EQ (b.c().sources.sourceBoxes[1].getText(), "B  Glass Edge");
                        } });
 
     cases.push_back ({ "source box C holding a WAV picks its own preset again",
@@ -254,13 +254,13 @@ std::vector<ActionCase> actionCases()
                            b.model().loadWav (2, vurutest::makeWave (0.2f, 9600));
                            b.set (id (2, sp::drive), 0.7f);
                            b.tick();
-                           ASSERT_EQ (b.c().sourceBoxes[2].getSelectedId(), 0) << "a WAV name is no item";
+                           ASSERT_EQ (b.c().sources.sourceBoxes[2].getSelectedId(), 0) << "a WAV name is no item";
                        },
-                       [] (Bench& b) { b.c().sourceBoxes[2].choose (3); }, [] (Bench& b) { return b.presetChanges (2, 2); },
+                       [] (Bench& b) { b.c().sources.sourceBoxes[2].choose (3); }, [] (Bench& b) { return b.presetChanges (2, 2); },
                        "Load source", 1, [] (Bench& b) { EXPECT_EQ (b.processor.loadSourceSample (2), nullptr); } });
 
     cases.push_back (
-        { "Random loads four presets and draws Morph", nullptr, [] (Bench& b) { vurutest::click (b.c().randomButton); },
+        { "Random loads four presets and draws Morph", nullptr, [] (Bench& b) { vurutest::click (b.c().auditions.randomButton); },
           [] (Bench& b)
           {
               // The presets drawn are read back; their values are the table's.
@@ -285,7 +285,7 @@ std::vector<ActionCase> actionCases()
           [] (Bench& b)
           {
               for (int s = 0; s < numSources; ++s)
-                  EXPECT_EQ (b.c().sourceBoxes[(size_t) s].getSelectedId(), b.model().presetOfSource (s) + 1) << "shown at once";
+                  EXPECT_EQ (b.c().sources.sourceBoxes[(size_t) s].getSelectedId(), b.model().presetOfSource (s) + 1) << "shown at once";
 
               const auto steps = b.processor.undoManager.getUndoDescriptions();
               for (int k = 0; k < 4; ++k)
@@ -301,7 +301,7 @@ std::vector<ActionCase> actionCases()
 
                            for (int round = 0; round < 10; ++round)
                            {
-                               vurutest::click (b.c().randomButton);
+                               vurutest::click (b.c().auditions.randomButton);
                                for (int s = 0; s < numSources; ++s)
                                    presets.insert (b.model().presetOfSource (s));
                                morphTenths.insert (
@@ -328,7 +328,7 @@ std::vector<ActionCase> actionCases()
                            b.set (id (1, sp::clickTame), 0.9f);
                            b.set (id (1, sp::fundamental), 70.0f);
                        },
-                       [] (Bench& b) { vurutest::click (b.c().presetClickButton); },
+                       [] (Bench& b) { vurutest::click (b.c().pages.presetClickButton); },
                        [] (Bench&)
                        {
                            return Values{ { id (1, sp::clickLevel), 0.65f },
@@ -346,7 +346,7 @@ std::vector<ActionCase> actionCases()
                            b.set (id (1, sp::fundamental), 80.0f);
                            b.set (id (1, sp::lowPass), 900.0f);
                        },
-                       [] (Bench& b) { vurutest::click (b.c().resetSourceButton); },
+                       [] (Bench& b) { vurutest::click (b.c().pages.resetSourceButton); },
                        [] (Bench&) {
                            return Values{ { id (1, sp::fundamental), 49.0f },
                                           { id (1, sp::lowPass), presetSettings (5)[(size_t) sp::lowPass] } };
@@ -360,7 +360,7 @@ std::vector<ActionCase> actionCases()
                            b.set (id (0, sp::lowPass), 500.0f);
                            b.set (id (0, sp::drive), 0.6f);
                        },
-                       [] (Bench& b) { vurutest::click (b.c().resetSourceButton); },
+                       [] (Bench& b) { vurutest::click (b.c().pages.resetSourceButton); },
                        [] (Bench&) {
                            return Values{ { id (0, sp::lowPass), 18000.0f }, { id (0, sp::drive), 0.0f } };
                        },
@@ -375,7 +375,7 @@ std::vector<ActionCase> actionCases()
                            b.set (id (0, sp::pitchPointTime1 + 3), 40.0f);
                            b.set (id (0, sp::bodyPointTime1), 30.0f);
                        },
-                       [] (Bench& b) { vurutest::click (b.c().resetCurveButton); },
+                       [] (Bench& b) { vurutest::click (b.c().pages.resetCurveButton); },
                        [] (Bench&) {
                            return Values{ { id (0, sp::pitchPointTime1), -1.0f }, { id (0, sp::pitchPointTime1 + 3), -1.0f } };
                        },
@@ -385,13 +385,13 @@ std::vector<ActionCase> actionCases()
                        [] (Bench& b)
                        {
                            choosePage (b, bodyPage);
-                           vurutest::click (b.c().envelopeToggle);
-                           ASSERT_TRUE (b.c().envelopeToggle.getToggleState());
+                           vurutest::click (b.c().pages.envelopeToggle);
+                           ASSERT_TRUE (b.c().pages.envelopeToggle.getToggleState());
                            b.set (id (0, 45), 0.5f);
                            b.set (id (0, 52), sourceParameterInfo (52).maximum);
                            b.set (id (0, sp::bodyPointTime1), 30.0f);
                        },
-                       [] (Bench& b) { vurutest::click (b.c().resetCurveButton); },
+                       [] (Bench& b) { vurutest::click (b.c().pages.resetCurveButton); },
                        [] (Bench&)
                        {
                            return Values{ { id (0, 45), sourceParameterInfo (45).defaultValue },
@@ -407,7 +407,7 @@ std::vector<ActionCase> actionCases()
                            for (int i = 53; i <= 60; ++i)
                                b.set (id (2, i), sourceParameterInfo (i).minimum);
                        },
-                       [] (Bench& b) { vurutest::click (b.c().resetCurveButton); },
+                       [] (Bench& b) { vurutest::click (b.c().pages.resetCurveButton); },
                        [] (Bench&)
                        {
                            const float defaults[] = { 1, 1, 1, 1, 1, 0.06f, 0.22f, 0.55f };
@@ -423,12 +423,12 @@ std::vector<ActionCase> actionCases()
                        [] (Bench& b)
                        {
                            choosePage (b, gainPage);
-                           b.c().gainBandBox.setSelectedId (3, juce::sendNotificationSync);
+                           b.c().editBar.gainBandBox.setSelectedId (3, juce::sendNotificationSync);
                            b.set (id (0, 67), 6.0f);
                            b.set (id (0, 65), 120.0f);
                            b.set (id (0, sp::pointGain), -4.0f);
                        },
-                       [] (Bench& b) { vurutest::click (b.c().removeBandButton); },
+                       [] (Bench& b) { vurutest::click (b.c().pages.removeBandButton); },
                        [] (Bench&) {
                            return Values{ { id (0, 67), 0.0f } };
                        },
@@ -440,7 +440,7 @@ std::vector<ActionCase> actionCases()
                            choosePage (b, gainPage);
                            b.set (id (0, sp::pointGain), -4.0f);
                        },
-                       [] (Bench& b) { vurutest::click (b.c().removeBandButton); },
+                       [] (Bench& b) { vurutest::click (b.c().pages.removeBandButton); },
                        [] (Bench&) {
                            return Values{ { id (0, sp::pointGain), 0.0f } };
                        },
@@ -452,7 +452,7 @@ std::vector<ActionCase> actionCases()
                            choosePage (b, gritPage);
                            chooseEditSource (b, 3);
                        },
-                       [] (Bench& b) { vurutest::click (b.c().muteLayerToggle); },
+                       [] (Bench& b) { vurutest::click (b.c().pages.muteLayerToggle); },
                        [] (Bench&) {
                            return Values{ { id (3, 36), 1.0f } };
                        },
@@ -464,24 +464,24 @@ std::vector<ActionCase> actionCases()
                            b.set (ParameterIds::fourSourceMorph, 0.0f);
                            b.tick();
                        },
-                       [] (Bench& b) { b.c().morphLayoutBox.choose (3); },
+                       [] (Bench& b) { b.c().sources.morphLayoutBox.choose (3); },
                        [] (Bench&) {
                            return Values{ { ParameterIds::fourSourceMorph, 1.0f } };
                        },
                        "Change morph layout" });
 
     cases.push_back ({ "layout box: C / D from four sources", [] (Bench& b) { b.set (ParameterIds::fourSourceMorph, 1.0f); },
-                       [] (Bench& b) { b.c().morphLayoutBox.choose (2); },
+                       [] (Bench& b) { b.c().sources.morphLayoutBox.choose (2); },
                        [] (Bench&) {
                            return Values{ { ParameterIds::morphPair, 1.0f }, { ParameterIds::fourSourceMorph, 0.0f } };
                        },
                        "Change morph layout" });
 
-    cases.push_back ({ "include toggle B turns B off", nullptr, [] (Bench& b) { vurutest::click (b.c().includeToggles[1]); },
+    cases.push_back ({ "include toggle B turns B off", nullptr, [] (Bench& b) { vurutest::click (b.c().timelineBar.includeToggles[1]); },
                        [] (Bench&) {
                            return Values{ { ParameterIds::morphEnable (1), 0.0f } };
                        },
-                       "Include source B", 1, [] (Bench& b) { EXPECT_FALSE (b.c().includeToggles[1].getToggleState()); } });
+                       "Include source B", 1, [] (Bench& b) { EXPECT_FALSE (b.c().timelineBar.includeToggles[1].getToggleState()); } });
 
     cases.push_back ({ "include toggle of the only included source does nothing",
                        [] (Bench& b)
@@ -489,8 +489,8 @@ std::vector<ActionCase> actionCases()
                            for (int s : { 0, 1, 3 })
                                b.set (ParameterIds::morphEnable (s), 0.0f);
                        },
-                       [] (Bench& b) { vurutest::click (b.c().includeToggles[2]); }, nullptr, std::nullopt, 0,
-                       [] (Bench& b) { EXPECT_TRUE (b.c().includeToggles[2].getToggleState()); } });
+                       [] (Bench& b) { vurutest::click (b.c().timelineBar.includeToggles[2]); }, nullptr, std::nullopt, 0,
+                       [] (Bench& b) { EXPECT_TRUE (b.c().timelineBar.includeToggles[2].getToggleState()); } });
 
     cases.push_back ({ "with none included, A counts as included: A does nothing",
                        [] (Bench& b)
@@ -498,7 +498,7 @@ std::vector<ActionCase> actionCases()
                            for (int s = 0; s < numSources; ++s)
                                b.set (ParameterIds::morphEnable (s), 0.0f);
                        },
-                       [] (Bench& b) { vurutest::click (b.c().includeToggles[0]); }, nullptr, std::nullopt, 0 });
+                       [] (Bench& b) { vurutest::click (b.c().timelineBar.includeToggles[0]); }, nullptr, std::nullopt, 0 });
 
     cases.push_back ({ "with none included, B turns B on",
                        [] (Bench& b)
@@ -506,7 +506,7 @@ std::vector<ActionCase> actionCases()
                            for (int s = 0; s < numSources; ++s)
                                b.set (ParameterIds::morphEnable (s), 0.0f);
                        },
-                       [] (Bench& b) { vurutest::click (b.c().includeToggles[1]); },
+                       [] (Bench& b) { vurutest::click (b.c().timelineBar.includeToggles[1]); },
                        [] (Bench&) {
                            return Values{ { ParameterIds::morphEnable (1), 1.0f } };
                        },
@@ -520,9 +520,9 @@ std::vector<ActionCase> actionCases()
                        },
                        [] (Bench& b)
                        {
-                           vurutest::click (b.c().sweepButton);
+                           vurutest::click (b.c().sources.sweepButton);
                            EXPECT_TRUE (b.model().isSweepRunning());
-                           EXPECT_EQ (b.c().sweepButton.getButtonText(), "Stop sweep");
+                           EXPECT_EQ (b.c().sources.sweepButton.getButtonText(), "Stop sweep");
                            b.model().stopSweep();
                        },
                        [] (Bench&) {
@@ -535,9 +535,9 @@ std::vector<ActionCase> actionCases()
                        {
                            b.set (ParameterIds::morphSweepMaximumSeconds, 120.0f);
                            b.tick();
-                           ASSERT_EQ (b.c().sweepTimeSlider.slider.getMaximum(), 120.0);
+                           ASSERT_EQ (b.c().sources.sweepTimeSlider.slider.getMaximum(), 120.0);
                        },
-                       [] (Bench& b) { b.c().sweepTimeSlider.slider.setValue (75.0, juce::sendNotificationSync); },
+                       [] (Bench& b) { b.c().sources.sweepTimeSlider.slider.setValue (75.0, juce::sendNotificationSync); },
                        [] (Bench&) {
                            return Values{ { ParameterIds::longMorphSweepSeconds, 75.0f } };
                        },
@@ -551,21 +551,21 @@ std::vector<ActionCase> actionCases()
               b.set (ParameterIds::longMorphSweepSeconds, 90.0f);
               b.tick();
           },
-          [] (Bench& b) { b.c().sweepTimeSlider.slider.setValue (30.0, juce::sendNotificationSync); },
+          [] (Bench& b) { b.c().sources.sweepTimeSlider.slider.setValue (30.0, juce::sendNotificationSync); },
           [] (Bench&) {
               return Values{ { ParameterIds::longMorphSweepSeconds, 0.0f }, { ParameterIds::morphSweepSeconds, 30.0f } };
           },
           juce::String() });
 
     cases.push_back ({ "sweep time 60 s counts as short", nullptr,
-                       [] (Bench& b) { b.c().sweepTimeSlider.slider.setValue (60.0, juce::sendNotificationSync); },
+                       [] (Bench& b) { b.c().sources.sweepTimeSlider.slider.setValue (60.0, juce::sendNotificationSync); },
                        [] (Bench&) {
                            return Values{ { ParameterIds::morphSweepSeconds, 60.0f } };
                        },
                        juce::String() });
 
     cases.push_back ({ "a WAV dropped on box D loads into D while A is edited", nullptr,
-                       [] (Bench& b) { dropOn (b, testWav ("drop d.WAV", 12000), b.c().sourceBoxes[3].getBounds().getCentre()); },
+                       [] (Bench& b) { dropOn (b, testWav ("drop d.WAV", 12000), b.inEditor (b.c().sources.sourceBoxes[3]).getCentre()); },
                        [] (Bench& b) { return b.wavChanges (3, 250.0f); }, "Load WAV", 1,
                        [] (Bench& b)
                        {
@@ -597,7 +597,7 @@ std::vector<ActionCase> actionCases()
                        },
                        [] (Bench& b)
                        {
-                           vurutest::click (b.c().loadSetupButton);
+                           vurutest::click (b.c().sources.loadSetupButton);
                            b.desktop.answer (juce::File (b.editor->getProperties()["setup"].toString()));
                        },
                        [] (Bench& b)
@@ -624,7 +624,7 @@ std::vector<ActionCase> actionCases()
                            EXPECT_EQ (b.processor.loadSourceSample (0), nullptr) << "A's WAV cleared";
                            ASSERT_NE (b.processor.loadSourceSample (1), nullptr) << "B's WAV installed";
                            EXPECT_TRUE (b.desktop.warnings.empty());
-                           for (auto& box : b.c().sourceBoxes)
+                           for (auto& box : b.c().sources.sourceBoxes)
                                EXPECT_EQ (box.getSelectedId(), 0) << "boxes cleared";
                        } });
 
@@ -634,12 +634,12 @@ std::vector<ActionCase> actionCases()
           {
               auto& c = b.c();
               for (auto* button : std::initializer_list<juce::Button*>{
-                       &c.auditionButtons[3], &c.previewButton, &c.auditionButtons[0], &c.pageButtons[2], &c.previewSoloButton,
-                       &c.pageButtons[4], &c.envelopeToggle, &c.tiltToggle, &c.browsePresetsButton, &c.wavLibraryButton,
-                       &c.pageButtons[0] })
+                       &c.auditions.auditionButtons[3], &c.auditions.previewButton, &c.auditions.auditionButtons[0], &c.pages.pageButtons[2], &c.pages.previewSoloButton,
+                       &c.pages.pageButtons[4], &c.pages.envelopeToggle, &c.spectrumBar.tiltToggle, &c.header.browsePresetsButton, &c.header.wavLibraryButton,
+                       &c.pages.pageButtons[0] })
                   vurutest::click (*button);
 
-              for (auto* box : { &c.editSourceBox, &c.zoomBox, &c.spectrumRangeBox, &c.driveLayerBox, &c.gainBandBox })
+              for (auto* box : { &c.editBar.editSourceBox, &c.editBar.zoomBox, &c.spectrumBar.spectrumRangeBox, &c.editBar.driveLayerBox, &c.editBar.gainBandBox })
                   vurutest::choose (*box, 2);
           },
           nullptr, std::nullopt, 0 });
@@ -649,9 +649,9 @@ std::vector<ActionCase> actionCases()
                        {
                            const auto folder =
                                juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("vuru-actions-test");
-                           vurutest::click (b.c().saveSetupButton);
+                           vurutest::click (b.c().sources.saveSetupButton);
                            b.desktop.answer (folder.getChildFile ("saved"));
-                           vurutest::click (b.c().saveWavButton);
+                           vurutest::click (b.c().auditions.saveWavButton);
                            b.desktop.answer (folder.getChildFile ("saved"));
                            EXPECT_TRUE (folder.getChildFile ("saved.ombrelkick").existsAsFile());
                            EXPECT_TRUE (folder.getChildFile ("saved.wav").existsAsFile());

@@ -33,7 +33,7 @@ struct Expected
 /** Every control and area with the bounds the layout table gives it, for one size and page. */
 std::vector<Expected> expectedBounds (Editor& e, Size size, int page)
 {
-    auto& c = e.getControls();
+    auto& c = e.getPanels();
     const Growth g (size);
     const int dx = g.dx, dy = g.dy, gy = g.gy, W = g.W;
     std::vector<Expected> list;
@@ -43,82 +43,83 @@ std::vector<Expected> expectedBounds (Editor& e, Size size, int page)
     };
 
     // Left column: fixed.
-    add ("source A", c.sourceBoxes[0], { 22, 63, 135, 28 });
-    add ("source B", c.sourceBoxes[1], { 164, 63, 135, 28 });
-    add ("source C", c.sourceBoxes[2], { 22, 95, 135, 28 });
-    add ("source D", c.sourceBoxes[3], { 164, 95, 135, 28 });
-    add ("morph layout", c.morphLayoutBox, { 22, 129, 277, 25 });
+    add ("source A", c.sources.sourceBoxes[0], { 22, 63, 135, 28 });
+    add ("source B", c.sources.sourceBoxes[1], { 164, 63, 135, 28 });
+    add ("source C", c.sources.sourceBoxes[2], { 22, 95, 135, 28 });
+    add ("source D", c.sources.sourceBoxes[3], { 164, 95, 135, 28 });
+    add ("morph layout", c.sources.morphLayoutBox, { 22, 129, 277, 25 });
 
     const int shown[] = { 0, 1, 2, 8, 9 };
     for (int k = 0; k < 5; ++k)
     {
         const int y = 274 + 31 * k;
-        add ("global label " + std::to_string (shown[k]), c.globalSliders[(size_t) shown[k]].label, { 22, y, 109, 27 });
-        add ("global slider " + std::to_string (shown[k]), c.globalSliders[(size_t) shown[k]].slider, { 131, y, 168, 27 });
+        add ("global label " + std::to_string (shown[k]), c.sources.globalSliders[(size_t) shown[k]].label, { 22, y, 109, 27 });
+        add ("global slider " + std::to_string (shown[k]), c.sources.globalSliders[(size_t) shown[k]].slider,
+             { 131, y, 168, 27 });
     }
 
     for (int i = 0; i < 5; ++i)
-        add ("global toggle " + std::to_string (i), c.globalToggles[(size_t) i],
-             { i % 2 == 0 ? 22 : 161, 434 + 29 * (i / 2), 139, 27 });
+        add ("global toggle " + std::to_string (i), c.sources.globalToggles[(size_t) i],
+             { i % 2 == 0 ? 22 : 161, 434 + 29 * (i / 2), i % 2 == 0 ? 139 : 138, 27 });
 
-    add ("sweep time label", c.sweepTimeSlider.label, { 22, 518, 73, 26 });
-    add ("sweep time slider", c.sweepTimeSlider.slider, { 95, 518, 98, 26 });
-    add ("sweep button", c.sweepButton, { 199, 518, 100, 26 });
-    add ("sweep max label", c.sweepMaxSlider.label, { 22, 548, 109, 27 });
-    add ("sweep max slider", c.sweepMaxSlider.slider, { 131, 548, 168, 27 });
-    add ("save setup", c.saveSetupButton, { 22, 578 + dy, 130, 28 });
-    add ("load setup", c.loadSetupButton, { 161, 578 + dy, 138, 28 });
+    add ("sweep time label", c.sources.sweepTimeSlider.label, { 22, 518, 73, 26 });
+    add ("sweep time slider", c.sources.sweepTimeSlider.slider, { 95, 518, 98, 26 });
+    add ("sweep button", c.sources.sweepButton, { 199, 518, 100, 26 });
+    add ("sweep max label", c.sources.sweepMaxSlider.label, { 22, 548, 109, 27 });
+    add ("sweep max slider", c.sources.sweepMaxSlider.slider, { 131, 548, 168, 27 });
+    add ("save setup", c.sources.saveSetupButton, { 22, 578 + dy, 130, 28 });
+    add ("load setup", c.sources.loadSetupButton, { 161, 578 + dy, 138, 28 });
 
     // Right column.
-    add ("browse presets", c.browsePresetsButton, { 321, 12, 131, 36 });
-    add ("wav library", c.wavLibraryButton, { 461, 12, 112, 36 });
-    add ("theme", c.themeButton, { W - 108, 12, 86, 36 });
+    add ("browse presets", c.header.browsePresetsButton, { 321, 12, 131, 36 });
+    add ("wav library", c.header.wavLibraryButton, { 461, 12, 112, 36 });
+    add ("theme", c.header.themeButton, { W - 108, 12, 86, 36 });
     const bool historyOnTop = page == 4 || page == 8;
-    add ("history", c.historyButton, historyOnTop ? R (582, 12, 84, 36) : R (762 + dx, 389 + dy, 136, 27));
+    add ("history", c.editBar.historyButton, historyOnTop ? R (582, 12, 84, 36) : R (762 + dx, 389 + dy, 136, 27));
 
     for (int k = 0; k < 5; ++k)
-        add ("audition " + std::to_string (k), c.auditionButtons[(size_t) k], { 321 + 43 * k, 63, 39, 28 });
+        add ("audition " + std::to_string (k), c.auditions.auditionButtons[(size_t) k], { 321 + 43 * k, 63, 39, 28 });
 
-    add ("preview", c.previewButton, { 545, 63, 72, 28 });
-    add ("random", c.randomButton, { 625, 63, 72, 28 });
-    add ("save wav", c.saveWavButton, { 714 + dx, 63, 88, 28 });
-    add ("drag wav", c.dragWave, { 809 + dx, 63, 89, 28 });
-    add ("tilt", c.tiltToggle, { 648 + dx, 253 + gy, 117, 20 });
-    add ("spectrum range", c.spectrumRangeBox, { 769 + dx, 253 + gy, 119, 20 });
-    add ("edit source", c.editSourceBox, { 321, 389 + dy, 144, 27 });
-    add ("zoom", c.zoomBox, { 475, 389 + dy, 134, 27 });
-    add ("undo", c.undoButton, { 620, 389 + dy, 58, 27 });
-    add ("redo", c.redoButton, { 684, 389 + dy, 58, 27 });
-    add ("drive layer", c.driveLayerBox, { 762 + dx, 389 + dy, 136, 27 });
-    add ("gain band", c.gainBandBox, { 762 + dx, 389 + dy, 136, 27 });
+    add ("preview", c.auditions.previewButton, { 545, 63, 72, 28 });
+    add ("random", c.auditions.randomButton, { 625, 63, 72, 28 });
+    add ("save wav", c.auditions.saveWavButton, { 714 + dx, 63, 88, 28 });
+    add ("drag wav", c.auditions.dragWave, { 809 + dx, 63, 89, 28 });
+    add ("tilt", c.spectrumBar.tiltToggle, { 648 + dx, 253 + gy, 117, 20 });
+    add ("spectrum range", c.spectrumBar.spectrumRangeBox, { 769 + dx, 253 + gy, 119, 20 });
+    add ("edit source", c.editBar.editSourceBox, { 321, 389 + dy, 144, 27 });
+    add ("zoom", c.editBar.zoomBox, { 475, 389 + dy, 134, 27 });
+    add ("undo", c.editBar.undoButton, { 620, 389 + dy, 58, 27 });
+    add ("redo", c.editBar.redoButton, { 684, 389 + dy, 58, 27 });
+    add ("drive layer", c.editBar.driveLayerBox, { 762 + dx, 389 + dy, 136, 27 });
+    add ("gain band", c.editBar.gainBandBox, { 762 + dx, 389 + dy, 136, 27 });
 
     const int T = 581 + dx;
     for (int k = 0; k < 9; ++k)
-        add ("page tab " + std::to_string (k), c.pageButtons[(size_t) k],
+        add ("page tab " + std::to_string (k), c.pages.pageButtons[(size_t) k],
              { 321 + k * T / 9, 428 + dy, (k + 1) * T / 9 - k * T / 9 - 5, 28 });
 
     for (int k = 0; k < 5; ++k)
     {
         const int y = 461 + dy + 22 * k;
-        add ("page label " + std::to_string (k), c.pageSliders[(size_t) k].label, { 321, y, 109, 27 });
-        add ("page slider " + std::to_string (k), c.pageSliders[(size_t) k].slider, { 430, y, 468 + dx, 27 });
+        add ("page label " + std::to_string (k), c.pages.pageSliders[(size_t) k].label, { 321, y, 109, 27 });
+        add ("page slider " + std::to_string (k), c.pages.pageSliders[(size_t) k].slider, { 430, y, 468 + dx, 27 });
     }
 
-    add ("preview solo", c.previewSoloButton, { 321, 577 + dy, 106, 28 });
-    add ("remove band", c.removeBandButton, { 321, 577 + dy, 106, 28 });
-    add ("envelope", c.envelopeToggle, { 321, 577 + dy, 103, 28 });
-    add ("reset curve", c.resetCurveButton, { 431, 577 + dy, 106, 28 });
-    add ("mute layer", c.muteLayerToggle, { 438, 577 + dy, 114, 28 });
-    add ("preset click", c.presetClickButton, { 560, 577 + dy, 106, 28 });
-    add ("reset source", c.resetSourceButton, { 782 + dx, 577 + dy, 116, 28 });
+    add ("preview solo", c.pages.previewSoloButton, { 321, 577 + dy, 106, 28 });
+    add ("remove band", c.pages.removeBandButton, { 321, 577 + dy, 106, 28 });
+    add ("envelope", c.pages.envelopeToggle, { 321, 577 + dy, 103, 28 });
+    add ("reset curve", c.pages.resetCurveButton, { 431, 577 + dy, 106, 28 });
+    add ("mute layer", c.pages.muteLayerToggle, { 438, 577 + dy, 114, 28 });
+    add ("preset click", c.pages.presetClickButton, { 560, 577 + dy, 106, 28 });
+    add ("reset source", c.pages.resetSourceButton, { 782 + dx, 577 + dy, 116, 28 });
 
     // Bottom band.
     const int R0 = W - 22, T0 = 619 + dy;
     for (int k = 0; k < 4; ++k)
-        add ("include " + std::to_string (k), c.includeToggles[(size_t) k], { R0 - 358 + 44 * k, T0 + 1, 42, 23 });
+        add ("include " + std::to_string (k), c.timelineBar.includeToggles[(size_t) k], { R0 - 358 + 44 * k, T0 + 1, 42, 23 });
 
-    add ("ping-pong", c.pingPongToggle, { R0 - 175, T0 + 1, 94, 23 });
-    add ("loop", c.loopToggle, { R0 - 77, T0 + 1, 68, 23 });
+    add ("ping-pong", c.timelineBar.pingPongToggle, { R0 - 175, T0 + 1, 94, 23 });
+    add ("loop", c.timelineBar.loopToggle, { R0 - 77, T0 + 1, 68, 23 });
     return list;
 }
 } // namespace
@@ -133,16 +134,17 @@ TEST_F (EditorFixture, EveryControlAndAreaSitsAtItsBoundsAtEverySizeOnEveryPage)
 
         for (int page = 0; page < 9; ++page)
         {
-            vurutest::click (controls().pageButtons[(size_t) page]);
+            vurutest::click (panels().pages.pageButtons[(size_t) page]);
             ASSERT_EQ (editor->getCurrentPage(), page);
             SCOPED_TRACE (juce::String (size.width) + " x " + juce::String (size.height) + ", page " + juce::String (page));
 
             for (auto& expected : expectedBounds (*editor, size, page))
             {
-                EXPECT_EQ (expected.component->getBounds(), expected.bounds) << expected.name;
-                // Page rows join the editor when a page first shows them.
-                if (! juce::String (expected.name).startsWith ("page "))
-                    EXPECT_EQ (expected.component->getParentComponent(), editor.get()) << expected.name;
+                EXPECT_EQ (inEditor (*expected.component), expected.bounds) << expected.name;
+                // Every control sits on a panel of the editor.
+                auto* panel = expected.component->getParentComponent();
+                ASSERT_NE (panel, nullptr) << expected.name;
+                EXPECT_EQ (panel->getParentComponent(), editor.get()) << expected.name;
             }
 
             const Growth g (size);
@@ -156,12 +158,12 @@ TEST_F (EditorFixture, EveryControlAndAreaSitsAtItsBoundsAtEverySizeOnEveryPage)
 
 TEST_F (EditorFixture, TheLayoutsEdgeCasesHoldInPlainNumbers)
 {
-    auto& c = controls();
+    auto& c = panels();
 
     // Default size: the right column ends at 898, the timeline at 703.
-    EXPECT_EQ (c.resetSourceButton.getRight(), 898);
-    EXPECT_EQ (c.dragWave.getRight(), 898);
-    EXPECT_EQ (c.pageSliders[0].slider.getRight(), 898);
+    EXPECT_EQ (inEditor (c.pages.resetSourceButton).getRight(), 898);
+    EXPECT_EQ (inEditor (c.auditions.dragWave).getRight(), 898);
+    EXPECT_EQ (inEditor (c.pages.pageSliders[0].slider).getRight(), 898);
     EXPECT_EQ (editor->getWaveformArea().getRight(), 898);
     EXPECT_EQ (editor->getTimelineArea().getBottom(), 703);
 
@@ -169,15 +171,15 @@ TEST_F (EditorFixture, TheLayoutsEdgeCasesHoldInPlainNumbers)
     int covered = 0;
     for (size_t k = 0; k < 9; ++k)
     {
-        const auto tab = c.pageButtons[k].getBounds();
+        const auto tab = inEditor (c.pages.pageButtons[k]);
         EXPECT_TRUE (tab.getWidth() == 59 || tab.getWidth() == 60) << k;
         covered += tab.getWidth() + 5;
 
         if (k > 0)
-            EXPECT_EQ (tab.getX(), c.pageButtons[k - 1].getRight() + 5) << k;
+            EXPECT_EQ (tab.getX(), inEditor (c.pages.pageButtons[k - 1]).getRight() + 5) << k;
     }
     EXPECT_EQ (covered, 581);
-    EXPECT_EQ (c.pageButtons[8].getRight() + 5, 321 + 581);
+    EXPECT_EQ (inEditor (c.pages.pageButtons[8]).getRight() + 5, 321 + 581);
 
     // Largest size: dx 880, dy 378, gy 207.
     editor->setSize (1800, 1100);
@@ -186,7 +188,7 @@ TEST_F (EditorFixture, TheLayoutsEdgeCasesHoldInPlainNumbers)
     EXPECT_EQ (editor->getSpectrumArea().getWidth(), 1457);
     EXPECT_EQ (editor->getSpectrumArea().getHeight(), 295);
     EXPECT_EQ (editor->getTimelineArea().getBottom(), 1100 - 19);
-    EXPECT_EQ (c.pageButtons[8].getRight() + 5, 321 + 581 + 880);
+    EXPECT_EQ (inEditor (c.pages.pageButtons[8]).getRight() + 5, 321 + 581 + 880);
 }
 
 TEST_F (EditorFixture, OpensAtDefaultSizeResizableWithinItsLimits)
@@ -210,7 +212,7 @@ TEST_F (EditorFixture, OpensAtDefaultSizeResizableWithinItsLimits)
 
 TEST_F (EditorFixture, HistoryButtonFollowsThePageBetweenTopBarAndDriveLayerPlace)
 {
-    auto& c = controls();
+    auto& c = panels();
     editor->setSize (1313, 911);
     const R topBar (582, 12, 84, 36), lowerPlace (762 + 393, 389 + 189, 136, 27);
 
@@ -218,8 +220,8 @@ TEST_F (EditorFixture, HistoryButtonFollowsThePageBetweenTopBarAndDriveLayerPlac
 
     for (auto& [page, bounds] : steps)
     {
-        vurutest::click (c.pageButtons[(size_t) page]);
-        EXPECT_EQ (c.historyButton.getBounds(), bounds) << page;
-        EXPECT_TRUE (c.historyButton.isVisible()) << page;
+        vurutest::click (c.pages.pageButtons[(size_t) page]);
+        EXPECT_EQ (inEditor (c.editBar.historyButton), bounds) << page;
+        EXPECT_TRUE (c.editBar.historyButton.isVisible()) << page;
     }
 }

@@ -35,10 +35,10 @@ juce::MouseEvent mouseAt (juce::Component& c, juce::Point<float> position, juce:
 
 TEST_F (EditorFixture, APageSliderDraggedThroughAHostRestoreKeepsItsAttachmentAndGesture)
 {
-    auto& slider = controls().pageSliders[0].slider; // Pitch: A Fundamental
+    auto& slider = panels().pages.pageSliders[0].slider; // Pitch: A Fundamental
     const auto id = ombrel::ParameterIds::source (0, 0);
-    ASSERT_NE (controls().pageSliders[0].attachment, nullptr);
-    const int attachmentsBefore = controls().pageSliders[0].attachmentsMade;
+    ASSERT_NE (panels().pages.pageSliders[0].attachment, nullptr);
+    const int attachmentsBefore = panels().pages.pageSliders[0].attachmentsMade;
 
     juce::MemoryBlock saved;
     processor.getStateInformation (saved);
@@ -60,8 +60,8 @@ TEST_F (EditorFixture, APageSliderDraggedThroughAHostRestoreKeepsItsAttachmentAn
     editor->refreshPageControls();
     vurutest::pumpMessages();
 
-    EXPECT_EQ (controls().pageSliders[0].attachmentsMade, attachmentsBefore) << "kept, not recreated";
-    EXPECT_EQ (controls().pageSliders[0].attachedId, id);
+    EXPECT_EQ (panels().pages.pageSliders[0].attachmentsMade, attachmentsBefore) << "kept, not recreated";
+    EXPECT_EQ (panels().pages.pageSliders[0].attachedId, id);
 
     slider.mouseDrag (mouseAt (slider, down.translated (60.0f, 0.0f), down, true));
     slider.mouseUp (mouseAt (slider, down.translated (60.0f, 0.0f), down, true));
@@ -80,19 +80,19 @@ TEST_F (EditorFixture, APageSliderDraggedThroughAHostRestoreKeepsItsAttachmentAn
 
 TEST_F (EditorFixture, ChangingPageRebindsOnlyTheRowsWhoseParameterChanges)
 {
-    auto& c = controls();
-    vurutest::click (c.pageButtons[1]); // Body: 3, 4, 61, 62
-    const int tailFadeAttachments = c.pageSliders[2].attachmentsMade;
-    const int durationAttachments = c.pageSliders[0].attachmentsMade;
+    auto& c = panels();
+    vurutest::click (c.pages.pageButtons[1]); // Body: 3, 4, 61, 62
+    const int tailFadeAttachments = c.pages.pageSliders[2].attachmentsMade;
+    const int durationAttachments = c.pages.pageSliders[0].attachmentsMade;
 
     processor.installSourceSample (0, vurutest::makeWave (0.1f, 480));
     editor->timerCallback(); // the WAV rows: 72, —, 61, 62
 
-    EXPECT_EQ (c.pageSliders[2].attachmentsMade, tailFadeAttachments);
-    EXPECT_EQ (c.pageSliders[2].attachedId, ombrel::ParameterIds::source (0, 61));
-    EXPECT_EQ (c.pageSliders[0].attachedId, ombrel::ParameterIds::source (0, 72));
-    EXPECT_EQ (c.pageSliders[0].attachmentsMade, durationAttachments + 1);
-    EXPECT_FALSE (c.pageSliders[1].slider.isVisible());
+    EXPECT_EQ (c.pages.pageSliders[2].attachmentsMade, tailFadeAttachments);
+    EXPECT_EQ (c.pages.pageSliders[2].attachedId, ombrel::ParameterIds::source (0, 61));
+    EXPECT_EQ (c.pages.pageSliders[0].attachedId, ombrel::ParameterIds::source (0, 72));
+    EXPECT_EQ (c.pages.pageSliders[0].attachmentsMade, durationAttachments + 1);
+    EXPECT_FALSE (c.pages.pageSliders[1].slider.isVisible());
 }
 
 TEST (EditorLifecycle, CaptureStartsFreshWhenTheEditorOpensAndStopsWhenItCloses)
@@ -137,7 +137,7 @@ TEST (EditorLifecycle, TheEditorStartsInTheSavedTheme)
         Editor editor (processor);
         EXPECT_EQ (editor.getTheme().getThemeName(), "Vesk Green") << "no file: the first built-in";
         EXPECT_EQ (&editor.getLookAndFeel(), &editor.getTheme());
-        EXPECT_EQ (&editor.getControls().previewButton.getLookAndFeel(), &editor.getTheme());
+        EXPECT_EQ (&editor.getPanels().auditions.previewButton.getLookAndFeel(), &editor.getTheme());
     }
 
     ASSERT_TRUE (studio::saveThemeChoice (night, true));
@@ -146,7 +146,7 @@ TEST (EditorLifecycle, TheEditorStartsInTheSavedTheme)
         Editor editor (processor);
         EXPECT_EQ (editor.getTheme().getThemeName(), "Night");
         EXPECT_EQ (editor.getTheme().getColours().accent, night.accent);
-        EXPECT_EQ (editor.getControls().previewButton.findColour (juce::TextButton::buttonOnColourId), night.accent);
+        EXPECT_EQ (editor.getPanels().auditions.previewButton.findColour (juce::TextButton::buttonOnColourId), night.accent);
     }
 
     ASSERT_TRUE (studio::saveThemeChoice (studio::builtInThemes()[2], false));
@@ -163,7 +163,7 @@ TEST (EditorLifecycle, ChoosingAThemeSavesItAndRecoloursTheEditor)
 
     ASSERT_TRUE (editor.applyAndSaveTheme (ocean, false));
     EXPECT_EQ (editor.getTheme().getThemeName(), "Ocean");
-    EXPECT_EQ (editor.getControls().loopToggle.findColour (juce::ToggleButton::tickColourId), ocean.accent);
+    EXPECT_EQ (editor.getPanels().timelineBar.loopToggle.findColour (juce::ToggleButton::tickColourId), ocean.accent);
 
     auto root = studio::loadThemesXml();
     EXPECT_EQ (root->getStringAttribute ("selected"), "Ocean");

@@ -41,7 +41,7 @@ juce::Colour buttonFaceAt (juce::Colour base, juce::Rectangle<int> button, int y
 */
 TEST_F (EditorFixture, EveryPageDrawsItsHeaderPanelsAndTabInEveryTheme)
 {
-    auto& c = controls();
+    auto& c = panels();
     editor->timerCallback();
     // The plots are in every picture: the first render is shown before the first one.
     ASSERT_TRUE (editor->getDisplays().waitForRender());
@@ -59,10 +59,10 @@ TEST_F (EditorFixture, EveryPageDrawsItsHeaderPanelsAndTabInEveryTheme)
 
             for (int page = 0; page < 9; ++page)
             {
-                vurutest::click (c.pageButtons[(size_t) page]);
+                vurutest::click (c.pages.pageButtons[(size_t) page]);
 
                 // A click flashes the button down for 100 ms; the mouse has long gone.
-                for (auto& tab : c.pageButtons)
+                for (auto& tab : c.pages.pageButtons)
                     tab.setState (juce::Button::buttonNormal);
 
                 SCOPED_TRACE (theme.name + ", " + juce::String (width) + " x " + juce::String (height) + ", page "
@@ -94,7 +94,7 @@ TEST_F (EditorFixture, EveryPageDrawsItsHeaderPanelsAndTabInEveryTheme)
                 // The current tab is filled with the accent, the others with the button face.
                 for (int k = 0; k < 9; ++k)
                 {
-                    const auto tab = c.pageButtons[(size_t) k].getBounds();
+                    const auto tab = inEditor (c.pages.pageButtons[(size_t) k]);
                     const int y = 5;
                     const auto base = k == page ? theme.accent : theme.mix (0.07f);
                     EXPECT_TRUE (pixelIs (image, tab.getX() + 4, tab.getY() + y, buttonFaceAt (base, tab, y),

@@ -44,47 +44,47 @@ struct SyncFixture : vurutest::EditorFixture
 //==============================================================================
 TEST_F (SyncFixture, ABoxChoiceReachesItsHandlerBeforeTheNextTickCanResetIt)
 {
-    auto& c = controls();
+    auto& c = panels();
     tick();
-    ASSERT_EQ (c.sourceBoxes[1].getSelectedId(), 2);
+    ASSERT_EQ (c.sources.sourceBoxes[1].getSelectedId(), 2);
 
     // The popup's result, then a tick of the sync timer before the loop runs.
-    c.sourceBoxes[1].choose (12);
+    c.sources.sourceBoxes[1].choose (12);
     tick();
     vurutest::pumpMessages();
 
     EXPECT_EQ (processor.model.presetOfSource (1), 11) << "the chosen preset is loaded";
     EXPECT_FLOAT_EQ (processor.model.getParameterValue (ParameterIds::source (1, sp::startPitch)), 245.0f);
     EXPECT_EQ (processor.undoManager.getUndoDescription(), "Load source");
-    EXPECT_EQ (c.sourceBoxes[1].getSelectedId(), 12);
+    EXPECT_EQ (c.sources.sourceBoxes[1].getSelectedId(), 12);
 
     // The layout box the same way: the choice is not lost and stays.
     set (ParameterIds::fourSourceMorph, 0.0f);
     tick();
-    ASSERT_EQ (c.morphLayoutBox.getSelectedId(), 1);
-    c.morphLayoutBox.choose (3);
+    ASSERT_EQ (c.sources.morphLayoutBox.getSelectedId(), 1);
+    c.sources.morphLayoutBox.choose (3);
     tick();
     EXPECT_GE (processor.model.getParameterValue (ParameterIds::fourSourceMorph), 0.5f);
-    EXPECT_EQ (c.morphLayoutBox.getSelectedId(), 3);
+    EXPECT_EQ (c.sources.morphLayoutBox.getSelectedId(), 3);
 
     // The arrow keys step through the items and load at once too.
-    EXPECT_TRUE (c.sourceBoxes[3].keyPressed (juce::KeyPress (juce::KeyPress::downKey)));
+    EXPECT_TRUE (c.sources.sourceBoxes[3].keyPressed (juce::KeyPress (juce::KeyPress::downKey)));
     tick();
     EXPECT_EQ (processor.model.presetOfSource (3), 4);
-    EXPECT_TRUE (c.sourceBoxes[3].keyPressed (juce::KeyPress (juce::KeyPress::upKey)));
+    EXPECT_TRUE (c.sources.sourceBoxes[3].keyPressed (juce::KeyPress (juce::KeyPress::upKey)));
     tick();
     EXPECT_EQ (processor.model.presetOfSource (3), 3);
 }
 
 TEST_F (SyncFixture, ChoosingTheShownItemAgainOrDismissingThePopupLoadsNothing)
 {
-    auto& c = controls();
+    auto& c = panels();
     tick();
     set (ParameterIds::source (0, sp::drive), 0.9f);
     const auto before = vurutest::allParameterValues (processor);
 
-    c.sourceBoxes[0].choose (1); // A already shows preset 0
-    c.sourceBoxes[0].choose (0); // dismissed
+    c.sources.sourceBoxes[0].choose (1); // A already shows preset 0
+    c.sources.sourceBoxes[0].choose (0); // dismissed
     tick();
 
     EXPECT_EQ (vurutest::allParameterValues (processor), before);
@@ -93,7 +93,7 @@ TEST_F (SyncFixture, ChoosingTheShownItemAgainOrDismissingThePopupLoadsNothing)
 
 TEST_F (SyncFixture, TicksFollowHostChangesUndoAndWavLoadsWithoutTriggeringAnyAction)
 {
-    auto& c = controls();
+    auto& c = panels();
     tick();
 
     struct Change
@@ -105,14 +105,14 @@ TEST_F (SyncFixture, TicksFollowHostChangesUndoAndWavLoadsWithoutTriggeringAnyAc
 
     const Change changes[] = {
         { "host: four-source layout", [&] { set (ParameterIds::fourSourceMorph, 1.0f); },
-          [&] { EXPECT_EQ (c.morphLayoutBox.getSelectedId(), 3); } },
+          [&] { EXPECT_EQ (c.sources.morphLayoutBox.getSelectedId(), 3); } },
         { "host: pair C/D",
           [&]
           {
               set (ParameterIds::fourSourceMorph, 0.0f);
               set (ParameterIds::morphPair, 1.0f);
           },
-          [&] { EXPECT_EQ (c.morphLayoutBox.getSelectedId(), 2); } },
+          [&] { EXPECT_EQ (c.sources.morphLayoutBox.getSelectedId(), 2); } },
         { "host: all include switches off",
           [&]
           {
@@ -122,7 +122,7 @@ TEST_F (SyncFixture, TicksFollowHostChangesUndoAndWavLoadsWithoutTriggeringAnyAc
           [&]
           {
               for (int s = 0; s < numSources; ++s)
-                  EXPECT_EQ (c.includeToggles[(size_t) s].getToggleState(), s == 0) << s;
+                  EXPECT_EQ (c.timelineBar.includeToggles[(size_t) s].getToggleState(), s == 0) << s;
           } },
         { "host: sweep maximum and extended time",
           [&]
@@ -132,7 +132,7 @@ TEST_F (SyncFixture, TicksFollowHostChangesUndoAndWavLoadsWithoutTriggeringAnyAc
           },
           [&]
           {
-              auto& slider = c.sweepTimeSlider.slider;
+              auto& slider = c.sources.sweepTimeSlider.slider;
               EXPECT_EQ (slider.getMinimum(), 0.5);
               EXPECT_EQ (slider.getMaximum(), 200.0);
               EXPECT_EQ (slider.getInterval(), 0.1);
@@ -142,21 +142,21 @@ TEST_F (SyncFixture, TicksFollowHostChangesUndoAndWavLoadsWithoutTriggeringAnyAc
         { "host: maximum below the extended time caps it", [&] { set (ParameterIds::morphSweepMaximumSeconds, 20.0f); },
           [&]
           {
-              EXPECT_EQ (c.sweepTimeSlider.slider.getMaximum(), 20.0);
-              EXPECT_NEAR (c.sweepTimeSlider.slider.getValue(), 20.0, 1.0e-6) << "150 s extended, capped by 20 s";
+              EXPECT_EQ (c.sources.sweepTimeSlider.slider.getMaximum(), 20.0);
+              EXPECT_NEAR (c.sources.sweepTimeSlider.slider.getValue(), 20.0, 1.0e-6) << "150 s extended, capped by 20 s";
           } },
         { "model: a preset load elsewhere", [&] { processor.model.loadSource (2, 9); },
-          [&] { EXPECT_EQ (c.sourceBoxes[2].getText(), "C  Copper Drum"); } },
+          [&] { EXPECT_EQ (c.sources.sourceBoxes[2].getText(), "C  Copper Drum"); } },
         { "model: a WAV load into D", [&] { processor.model.loadWav (3, vurutest::makeWave (0.1f, 480)); },
           [&]
           {
-              EXPECT_EQ (c.sourceBoxes[3].getText(), "D  test.wav");
-              EXPECT_EQ (c.sourceBoxes[3].getSelectedId(), 0);
+              EXPECT_EQ (c.sources.sourceBoxes[3].getText(), "D  test.wav");
+              EXPECT_EQ (c.sources.sourceBoxes[3].getSelectedId(), 0);
           } },
         { "undo of the WAV load", [&] { processor.undoManager.undo(); },
-          [&] { EXPECT_EQ (c.sourceBoxes[3].getSelectedId(), 4); } },
+          [&] { EXPECT_EQ (c.sources.sourceBoxes[3].getSelectedId(), 4); } },
         { "undo of the preset load", [&] { processor.undoManager.undo(); },
-          [&] { EXPECT_EQ (c.sourceBoxes[2].getText(), "C  Low Tide"); } },
+          [&] { EXPECT_EQ (c.sources.sourceBoxes[2].getText(), "C  Low Tide"); } },
         { "host restore of another state",
           [&]
           {
@@ -170,9 +170,9 @@ TEST_F (SyncFixture, TicksFollowHostChangesUndoAndWavLoadsWithoutTriggeringAnyAc
           },
           [&]
           {
-              EXPECT_EQ (c.sourceBoxes[0].getText(), "A  Dune");
-              EXPECT_EQ (c.sourceBoxes[1].getText(), "B  test.wav");
-              EXPECT_EQ (c.morphLayoutBox.getSelectedId(), 3);
+              EXPECT_EQ (c.sources.sourceBoxes[0].getText(), "A  Dune");
+              EXPECT_EQ (c.sources.sourceBoxes[1].getText(), "B  test.wav");
+              EXPECT_EQ (c.sources.morphLayoutBox.getSelectedId(), 3);
           } },
     };
 
@@ -199,41 +199,41 @@ TEST_F (SyncFixture, TicksFollowHostChangesUndoAndWavLoadsWithoutTriggeringAnyAc
 //==============================================================================
 TEST_F (SyncFixture, UndoAndRedoButtonsStopTheSweepAndStepThroughTheHistory)
 {
-    auto& c = controls();
+    auto& c = panels();
     processor.model.loadSource (0, 5);
     set (ParameterIds::source (0, sp::clickLevel), 0.9f);
     processor.model.restorePresetClick (0);
     const auto afterBoth = vurutest::allParameterValues (processor);
 
-    vurutest::click (c.undoButton);
+    vurutest::click (c.editBar.undoButton);
     EXPECT_EQ (processor.undoManager.getUndoDescription(), "Load source");
-    vurutest::click (c.undoButton);
+    vurutest::click (c.editBar.undoButton);
     EXPECT_EQ (processor.model.presetOfSource (0), 0);
     EXPECT_FALSE (processor.undoManager.canUndo());
-    vurutest::click (c.undoButton); // nothing left: nothing happens
-    vurutest::click (c.redoButton);
-    vurutest::click (c.redoButton);
+    vurutest::click (c.editBar.undoButton); // nothing left: nothing happens
+    vurutest::click (c.editBar.redoButton);
+    vurutest::click (c.editBar.redoButton);
     EXPECT_EQ (vurutest::allParameterValues (processor), afterBoth);
 
     processor.model.setSweepClock ([] { return 0.0; });
     processor.model.setMorphLayout (1);
-    vurutest::click (c.sweepButton);
+    vurutest::click (c.sources.sweepButton);
     ASSERT_TRUE (processor.model.isSweepRunning());
-    vurutest::click (c.undoButton);
+    vurutest::click (c.editBar.undoButton);
     EXPECT_FALSE (processor.model.isSweepRunning()) << "Undo stops the sweep";
     EXPECT_EQ (processor.undoManager.getUndoDescription(), "Change morph layout") << "and undoes the sweep's step";
     EXPECT_EQ (processor.model.getParameterValue (ParameterIds::fourSourceMorph), 0.0f);
 
-    vurutest::click (c.sweepButton);
+    vurutest::click (c.sources.sweepButton);
     ASSERT_TRUE (processor.model.isSweepRunning());
-    vurutest::click (c.redoButton);
+    vurutest::click (c.editBar.redoButton);
     EXPECT_FALSE (processor.model.isSweepRunning()) << "Redo stops the sweep";
     processor.model.stopSweep();
 }
 
 TEST_F (SyncFixture, DraggingMorphOrLowMorphStopsTheSweepAndKeepsItsStepsInSweepMorph)
 {
-    auto& c = controls();
+    auto& c = panels();
     double now = 0.0;
     processor.model.setSweepClock ([&now] { return now; });
 
@@ -241,12 +241,12 @@ TEST_F (SyncFixture, DraggingMorphOrLowMorphStopsTheSweepAndKeepsItsStepsInSweep
     {
         SCOPED_TRACE (k);
         now = 0.0;
-        vurutest::click (c.sweepButton);
+        vurutest::click (c.sources.sweepButton);
         ASSERT_TRUE (processor.model.isSweepRunning());
         now = 1500.0;
         processor.model.sweepStep(); // Morph moves, not yet flushed
 
-        auto& slider = c.globalSliders[(size_t) k].slider;
+        auto& slider = c.sources.globalSliders[(size_t) k].slider;
         const auto centre = slider.getLocalBounds().getCentre().toFloat();
         slider.mouseDown (dragEvent (slider, centre, centre));
         EXPECT_FALSE (processor.model.isSweepRunning());
@@ -263,22 +263,22 @@ TEST_F (SyncFixture, DraggingMorphOrLowMorphStopsTheSweepAndKeepsItsStepsInSweep
 
 TEST_F (SyncFixture, SweepButtonOnGritGoesToPitchAndMixFirst)
 {
-    auto& c = controls();
-    vurutest::click (c.auditionButtons[2]);
-    vurutest::click (c.pageButtons[gritPage]);
+    auto& c = panels();
+    vurutest::click (c.auditions.auditionButtons[2]);
+    vurutest::click (c.pages.pageButtons[gritPage]);
     ASSERT_EQ (editor->getPreviewSelection(), 2);
 
     processor.model.setSweepClock ([] { return 0.0; });
-    vurutest::click (c.sweepButton);
+    vurutest::click (c.sources.sweepButton);
 
     EXPECT_EQ (editor->getCurrentPage(), (int) pitchPage);
     EXPECT_EQ (editor->getPreviewSelection(), 0);
     EXPECT_TRUE (editor->getNeedsRefresh());
-    EXPECT_EQ (c.sweepButton.getButtonText(), "Stop sweep");
+    EXPECT_EQ (c.sources.sweepButton.getButtonText(), "Stop sweep");
 
-    vurutest::click (c.sweepButton);
+    vurutest::click (c.sources.sweepButton);
     EXPECT_FALSE (processor.model.isSweepRunning());
-    EXPECT_EQ (c.sweepButton.getButtonText(), "Sweep");
+    EXPECT_EQ (c.sources.sweepButton.getButtonText(), "Sweep");
 }
 
 //==============================================================================
@@ -309,8 +309,8 @@ TEST_F (SyncFixture, TheHistoryMenuListsAndJumpsThroughTheSteps)
     EXPECT_EQ (itemTexts(), "3  Before Load source|2  Before parameter edit|1  Before Restore preset click|4 -* Current");
 
     const auto current = vurutest::allParameterValues (processor);
-    vurutest::click (controls().undoButton);
-    vurutest::click (controls().undoButton);
+    vurutest::click (panels().editBar.undoButton);
+    vurutest::click (panels().editBar.undoButton);
     EXPECT_EQ (itemTexts(), "1  Before Load source|2 -* Current|3  After parameter edit|4  After Restore preset click");
 
     editor->historyItemChosen (4, 1); // the second "After" redoes both
@@ -342,7 +342,7 @@ TEST_F (SyncFixture, AHistoryJumpLeavesARunningSweepRunning)
     processor.model.loadSource (2, 5);
     double now = 0.0;
     processor.model.setSweepClock ([&now] { return now; });
-    vurutest::click (controls().sweepButton);
+    vurutest::click (panels().sources.sweepButton);
     ASSERT_TRUE (processor.model.isSweepRunning());
 
     const auto items = editor->currentHistoryItems();
@@ -378,7 +378,7 @@ TEST_F (SyncFixture, AfterAHostRestoreNothingCanBeUndone)
     processor.getStateInformation (chunk);
     processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
 
-    vurutest::click (controls().undoButton);
+    vurutest::click (panels().editBar.undoButton);
     EXPECT_EQ (processor.model.presetOfSource (1), 3);
     EXPECT_EQ (itemTexts(), "1 -* Current");
 }
@@ -386,7 +386,7 @@ TEST_F (SyncFixture, AfterAHostRestoreNothingCanBeUndone)
 //==============================================================================
 TEST_F (SyncFixture, ChoosersAskForTheRightFilesAndActOnlyOnAChoice)
 {
-    auto& c = controls();
+    auto& c = panels();
     const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
     using Flags = juce::FileBrowserComponent;
 
@@ -400,10 +400,10 @@ TEST_F (SyncFixture, ChoosersAskForTheRightFilesAndActOnlyOnAChoice)
     };
 
     const ChooserCase cases[] = {
-        { &c.saveSetupButton, "Save setup", "Ombrel Vuru.ombrelkick", "*.ombrelkick",
+        { &c.sources.saveSetupButton, "Save setup", "Ombrel Vuru.ombrelkick", "*.ombrelkick",
           Flags::saveMode | Flags::canSelectFiles | Flags::warnAboutOverwriting },
-        { &c.loadSetupButton, "Load setup", "Ombrel Vuru.ombrelkick", "*.ombrelkick", Flags::openMode | Flags::canSelectFiles },
-        { &c.saveWavButton, "Save kick as WAV", "Ombrel Vuru.wav", "*.wav",
+        { &c.sources.loadSetupButton, "Load setup", "Ombrel Vuru.ombrelkick", "*.ombrelkick", Flags::openMode | Flags::canSelectFiles },
+        { &c.auditions.saveWavButton, "Save kick as WAV", "Ombrel Vuru.wav", "*.wav",
           Flags::saveMode | Flags::canSelectFiles | Flags::warnAboutOverwriting },
     };
 
@@ -430,14 +430,14 @@ TEST_F (SyncFixture, ChoosersAskForTheRightFilesAndActOnlyOnAChoice)
 
 TEST_F (SyncFixture, SavingASetupForcesItsExtensionAndLoadingItBackIsOneStep)
 {
-    auto& c = controls();
+    auto& c = panels();
     set (ParameterIds::global (gp::output), 0.4f);
     processor.installSourceSample (3, vurutest::makeWave (0.25f, 4800));
 
     for (const auto* typed : { "kick", "kick.txt" })
     {
         SCOPED_TRACE (typed);
-        vurutest::click (c.saveSetupButton);
+        vurutest::click (c.sources.saveSetupButton);
         desktop.answer (folder / typed);
         EXPECT_TRUE ((folder / "kick.ombrelkick").existsAsFile());
         EXPECT_FALSE ((folder / typed).existsAsFile());
@@ -449,7 +449,7 @@ TEST_F (SyncFixture, SavingASetupForcesItsExtensionAndLoadingItBackIsOneStep)
     processor.parameters.copyState();
     const auto before = vurutest::allParameterValues (processor);
 
-    vurutest::click (c.loadSetupButton);
+    vurutest::click (c.sources.loadSetupButton);
     desktop.answer (folder / "kick.ombrelkick");
     EXPECT_NEAR (processor.model.getParameterValue (ParameterIds::global (gp::output)), 0.4f, 1.0e-6f);
     EXPECT_EQ (processor.loadSourceSample (0), nullptr);
@@ -457,7 +457,7 @@ TEST_F (SyncFixture, SavingASetupForcesItsExtensionAndLoadingItBackIsOneStep)
     processor.parameters.copyState();
     EXPECT_EQ (processor.undoManager.getUndoDescription(), "Load setup");
 
-    vurutest::click (c.undoButton);
+    vurutest::click (c.editBar.undoButton);
     EXPECT_EQ (vurutest::allParameterValues (processor), before);
     EXPECT_NE (processor.loadSourceSample (0), nullptr);
     EXPECT_TRUE (desktop.warnings.empty());
@@ -465,7 +465,7 @@ TEST_F (SyncFixture, SavingASetupForcesItsExtensionAndLoadingItBackIsOneStep)
 
 TEST_F (SyncFixture, FailuresShowTheirWarningsAndChangeNothing)
 {
-    auto& c = controls();
+    auto& c = panels();
     const auto notXml = folder / "broken.ombrelkick";
     notXml.replaceWithText ("this is no setup");
     const auto otherRoot = folder / "other.ombrelkick";
@@ -476,7 +476,7 @@ TEST_F (SyncFixture, FailuresShowTheirWarningsAndChangeNothing)
         SCOPED_TRACE (file.getFileName());
         desktop.warnings.clear();
         const auto before = vurutest::allParameterValues (processor);
-        vurutest::click (c.loadSetupButton);
+        vurutest::click (c.sources.loadSetupButton);
         desktop.answer (file);
         ASSERT_EQ (desktop.warnings.size(), 1u);
         EXPECT_EQ (desktop.warnings[0].title, "Setup file");
@@ -487,14 +487,14 @@ TEST_F (SyncFixture, FailuresShowTheirWarningsAndChangeNothing)
 
     const auto missingFolder = folder / "no such folder/kick.wav";
     desktop.warnings.clear();
-    vurutest::click (c.saveWavButton);
+    vurutest::click (c.auditions.saveWavButton);
     desktop.answer (missingFolder);
     ASSERT_EQ (desktop.warnings.size(), 1u);
     EXPECT_EQ (desktop.warnings[0].title, "WAV export failed");
     EXPECT_EQ (desktop.warnings[0].message, "The destination could not be written.");
 
     desktop.warnings.clear();
-    vurutest::click (c.saveSetupButton);
+    vurutest::click (c.sources.saveSetupButton);
     desktop.answer (folder / "no such folder/kick");
     ASSERT_EQ (desktop.warnings.size(), 1u);
     EXPECT_EQ (desktop.warnings[0].title, "Setup file");
@@ -534,7 +534,7 @@ TEST_F (SyncFixture, FailuresShowTheirWarningsAndChangeNothing)
 
 TEST_F (SyncFixture, SaveChoosersStartInAFolderThatExists)
 {
-    auto& c = controls();
+    auto& c = panels();
     const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
     const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
     const auto aside = home.getChildFile ("Documents moved aside");
@@ -549,8 +549,8 @@ TEST_F (SyncFixture, SaveChoosersStartInAFolderThatExists)
         ~PutBack() { from.moveFileTo (to); }
     } putBack{ aside, documents };
 
-    const std::pair<juce::Button*, const char*> cases[] = { { &c.saveSetupButton, "Ombrel Vuru.ombrelkick" },
-                                                            { &c.saveWavButton, "Ombrel Vuru.wav" } };
+    const std::pair<juce::Button*, const char*> cases[] = { { &c.sources.saveSetupButton, "Ombrel Vuru.ombrelkick" },
+                                                            { &c.auditions.saveWavButton, "Ombrel Vuru.wav" } };
 
     for (const auto& [button, startName] : cases)
     {
@@ -574,7 +574,7 @@ TEST_F (SyncFixture, SaveChoosersStartInAFolderThatExists)
 
 TEST_F (SyncFixture, AChooserAnsweredAfterItsEditorIsGoneDoesNothing)
 {
-    vurutest::click (controls().saveWavButton);
+    vurutest::click (panels().auditions.saveWavButton);
     ASSERT_TRUE (desktop.pendingChoice != nullptr);
     editor.reset();
 
@@ -586,13 +586,13 @@ TEST_F (SyncFixture, AChooserAnsweredAfterItsEditorIsGoneDoesNothing)
 //==============================================================================
 TEST_F (SyncFixture, ExportedWavsAre48kMono24BitAndAsLongAsTheRender)
 {
-    auto& c = controls();
+    auto& c = panels();
 
     for (int selection : { 0, 3 })
     {
         SCOPED_TRACE (selection);
-        vurutest::click (c.auditionButtons[(size_t) selection]);
-        vurutest::click (c.saveWavButton);
+        vurutest::click (c.auditions.auditionButtons[(size_t) selection]);
+        vurutest::click (c.auditions.saveWavButton);
         const auto target = folder / ("kick " + juce::String (selection) + ".aif");
         desktop.answer (target);
 
@@ -617,7 +617,7 @@ TEST_F (SyncFixture, ExportedWavsAre48kMono24BitAndAsLongAsTheRender)
 
 TEST_F (SyncFixture, DragWavStartsOneExportAndDragPerGestureFrom8Pixels)
 {
-    auto& button = controls().dragWave;
+    auto& button = panels().auditions.dragWave;
     button.setBounds (0, 0, 89, 28);
     const juce::Point<float> start (10.0f, 10.0f);
 
@@ -688,7 +688,7 @@ TEST_F (SyncFixture, AfterAnUndoTheRedoStepSurvivesTheParameterTreesOwnFlush)
     // Undo writes pending values first: otherwise the tree's own flush would file them
     // as a new step after the undo and drop the step to redo.
     processor.model.loadSource (2, 12);
-    vurutest::click (controls().undoButton);
+    vurutest::click (panels().editBar.undoButton);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (150);
     processor.parameters.copyState();
 

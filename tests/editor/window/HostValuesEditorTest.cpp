@@ -107,14 +107,14 @@ struct HostValuesInTheEditor : public vurutest::EditorFixture
             }
         };
 
-        for (auto& row : controls().globalSliders)
+        for (auto& row : panels().sources.globalSliders)
             check (row);
 
-        for (auto& row : controls().pageSliders)
+        for (auto& row : panels().pages.pageSliders)
             check (row);
 
-        check (controls().sweepTimeSlider);
-        check (controls().sweepMaxSlider);
+        check (panels().sources.sweepTimeSlider);
+        check (panels().sources.sweepMaxSlider);
     }
 
     /** One tick of the editor and the render it asks for: the displays show the kick
@@ -202,7 +202,7 @@ TEST_F (HostValuesInTheEditor, TheSweepSlidersStayFiniteWhateverIsBehindTheirPar
         }
 
         EXPECT_TRUE (pumpUntilIdle()) << value;
-        const auto& slider = controls().sweepTimeSlider.slider;
+        const auto& slider = panels().sources.sweepTimeSlider.slider;
         EXPECT_TRUE (std::isfinite (slider.getValue())) << value;
         EXPECT_TRUE (std::isfinite (slider.getMaximum())) << value;
     }

@@ -44,7 +44,7 @@ struct Bench : vurutest::EditorBench
         s.root = juce::ValueTree ("root");
         s.root.copyPropertiesFrom (processor.parameters.state, nullptr);
 
-        for (auto& box : controls().sourceBoxes)
+        for (auto& box : panels().sources.sourceBoxes)
             s.boxTexts.add (box.getText());
 
         const auto render = renderVuru (processor.model, 0, -1, 4800, defaultNote);
@@ -54,13 +54,13 @@ struct Bench : vurutest::EditorBench
 
     void choosePage (int page)
     {
-        vurutest::click (controls().pageButtons[(size_t) page]);
+        vurutest::click (panels().pages.pageButtons[(size_t) page]);
         ASSERT_EQ (editor->getCurrentPage(), page);
     }
 
     void chooseEditSource (int source)
     {
-        controls().editSourceBox.setSelectedId (source + 1, juce::sendNotificationSync);
+        panels().editBar.editSourceBox.setSelectedId (source + 1, juce::sendNotificationSync);
         vurutest::pumpMessages();
         ASSERT_EQ (editor->getEditSource(), source);
     }
@@ -73,7 +73,7 @@ struct NamedEditCase
     const char* name;
     std::function<void (Bench&)> prepare;
     /** The edit, delivered synchronously as the control's own handler runs it. */
-    std::function<void (EditorControls&)> edit;
+    std::function<void (EditorPanels&)> edit;
     const char* step;
     int loadedSource = -1; ///< the source a preset is loaded into
 };
@@ -82,10 +82,10 @@ struct NamedEditCase
 TEST (NamedEditThenToggle, OneUndoTakesBackOnlyTheToggle)
 {
     const NamedEditCase cases[] = {
-        { "source box A loads Glass Edge", nullptr, [] (EditorControls& c) { c.sourceBoxes[0].choose (8); }, "Load source", 0 },
+        { "source box A loads Glass Edge", nullptr, [] (EditorPanels& c) { c.sources.sourceBoxes[0].choose (8); }, "Load source", 0 },
         { "source box C holding a WAV loads Dune",
           [] (Bench& t) { t.processor.model.loadWav (2, vurutest::makeWave (0.2f, 9600)); },
-          [] (EditorControls& c) { c.sourceBoxes[2].choose (1); }, "Load source", 2 },
+          [] (EditorPanels& c) { c.sources.sourceBoxes[2].choose (1); }, "Load source", 2 },
         { "Preset click on B",
           [] (Bench& t)
           {
@@ -95,10 +95,10 @@ TEST (NamedEditThenToggle, OneUndoTakesBackOnlyTheToggle)
               t.set (ParameterIds::source (1, sp::clickLevel), 0.9f);
               t.set (ParameterIds::source (1, sp::clickTame), 0.9f);
           },
-          [] (EditorControls& c) { c.presetClickButton.onClick(); }, "Restore preset click" },
+          [] (EditorPanels& c) { c.pages.presetClickButton.onClick(); }, "Restore preset click" },
         { "layout box: C / D", [] (Bench& t) { t.set (ParameterIds::fourSourceMorph, 1.0f); },
-          [] (EditorControls& c) { c.morphLayoutBox.choose (2); }, "Change morph layout" },
-        { "include toggle B", nullptr, [] (EditorControls& c) { c.includeToggles[1].onClick(); }, "Include source B" },
+          [] (EditorPanels& c) { c.sources.morphLayoutBox.choose (2); }, "Change morph layout" },
+        { "include toggle B", nullptr, [] (EditorPanels& c) { c.timelineBar.includeToggles[1].onClick(); }, "Include source B" },
         { "Reset curve on Drive for C",
           [] (Bench& t)
           {
@@ -107,14 +107,14 @@ TEST (NamedEditThenToggle, OneUndoTakesBackOnlyTheToggle)
               for (int i = 53; i <= 60; ++i)
                   t.set (ParameterIds::source (2, i), sourceParameterInfo (i).minimum);
           },
-          [] (EditorControls& c) { c.resetCurveButton.onClick(); }, "Reset envelope" },
+          [] (EditorPanels& c) { c.pages.resetCurveButton.onClick(); }, "Reset envelope" },
         { "Remove band 1",
           [] (Bench& t)
           {
               t.choosePage (gainPage);
               t.set (ParameterIds::source (0, sp::pointGain), -4.0f);
           },
-          [] (EditorControls& c) { c.removeBandButton.onClick(); }, "Remove gain band" },
+          [] (EditorPanels& c) { c.pages.removeBandButton.onClick(); }, "Remove gain band" },
     };
 
     for (const auto& c : cases)
@@ -129,19 +129,19 @@ TEST (NamedEditThenToggle, OneUndoTakesBackOnlyTheToggle)
         b.processor.undoManager.clearUndoHistory();
         const auto before = b.see();
 
-        c.edit (b.controls());
+        c.edit (b.panels());
         const auto edited = b.see();
         ASSERT_NE (edited.values, before.values) << "the edit changed something";
 
         // At once, a click on a toggle ("Split morph"): its attachment opens a step.
-        auto& toggle = b.controls().globalToggles[0];
+        auto& toggle = b.panels().sources.globalToggles[0];
         toggle.setToggleState (! toggle.getToggleState(), juce::sendNotificationSync);
         vurutest::pumpMessages();
         b.processor.model.flushParameters();
         ASSERT_NE (vurutest::allParameterValues (b.processor), edited.values) << "the toggle changed its parameter";
         EXPECT_EQ (b.processor.undoManager.getUndoDescriptions(), juce::StringArray ("", c.step));
 
-        b.controls().undoButton.onClick();
+        b.panels().editBar.undoButton.onClick();
         const auto undone = b.see();
         EXPECT_EQ (undone.values, edited.values) << "one Undo leaves the edit's values";
         EXPECT_EQ (undone.samples, edited.samples);
@@ -163,7 +163,7 @@ TEST (NamedEditThenToggle, OneUndoTakesBackOnlyTheToggle)
                     << ParameterIds::source (s, i);
         }
 
-        b.controls().undoButton.onClick();
+        b.panels().editBar.undoButton.onClick();
         const auto undoneTwice = b.see();
         EXPECT_EQ (undoneTwice.values, before.values) << "a second Undo takes back the edit";
         EXPECT_EQ (undoneTwice.samples, before.samples);

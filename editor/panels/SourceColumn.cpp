@@ -27,9 +27,10 @@ SourceColumn::Layout SourceColumn::layout (int height)
         b.globalRows[k] = { { 0, y, 109, 27 }, { 109, y, 168, 27 } };
     }
 
-    // Two toggles a row; the right ones end at the column's edge.
+    // Two toggles a row; the right ones end at the column's edge, the last row ends
+    // where the sweep row begins.
     for (int i = 0; i < (int) b.globalToggles.size(); ++i)
-        b.globalToggles[(size_t) i] = { i % 2 == 0 ? 0 : 139, 371 + 29 * (i / 2), i % 2 == 0 ? 139 : 138, 27 };
+        b.globalToggles[(size_t) i] = { i % 2 == 0 ? 0 : 139, 371 + 29 * (i / 2), i % 2 == 0 ? 139 : 138, i < 4 ? 27 : 26 };
 
     b.sweepTime = { { 0, 455, 73, 26 }, { 73, 455, 98, 26 } };
     b.sweepButton = { 177, 455, 100, 26 };

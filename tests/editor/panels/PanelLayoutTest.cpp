@@ -53,17 +53,6 @@ bool pageRowsStacked (const Placed& a, const Placed& b)
     return std::abs (rowA - rowB) == 1 && a.bounds.getIntersection (b.bounds).getHeight() <= 5;
 }
 
-/** Left over from the first layout: the Velocity toggle's bottom pixel row lies on the
-    sweep row's top one.
-*/
-bool velocityOnSweepRow (const Placed& a, const Placed& b)
-{
-    const auto isVelocity = [] (const Placed& p) { return p.name == "\"Velocity\""; };
-    const auto& other = isVelocity (a) ? b : a;
-    return (isVelocity (a) || isVelocity (b)) && other.bounds.getY() == 455
-           && a.bounds.getIntersection (b.bounds).getHeight() == 1;
-}
-
 bool nothingStacked (const Placed&, const Placed&)
 {
     return false;
@@ -126,10 +115,8 @@ TEST_F (EditorFixture, EveryPanelKeepsItsVisibleControlsInsideItAndApartAtEveryS
                     auto* pages = dynamic_cast<PagePanel*> (panel);
                     const auto controls = visibleControls (*panel, pages);
                     EXPECT_FALSE (controls.empty());
-                    const auto faults = layoutFaults (controls, panel->getLocalBounds(),
-                                                      pages != nullptr                                 ? pageRowsStacked
-                                                      : dynamic_cast<SourceColumn*> (panel) != nullptr ? velocityOnSweepRow
-                                                                                                       : nothingStacked);
+                    const auto faults =
+                        layoutFaults (controls, panel->getLocalBounds(), pages != nullptr ? pageRowsStacked : nothingStacked);
                     EXPECT_TRUE (faults.isEmpty()) << faults.joinIntoString ("\n");
                 }
             }

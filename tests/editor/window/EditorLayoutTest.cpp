@@ -60,7 +60,7 @@ std::vector<Expected> expectedBounds (Editor& e, Size size, int page)
 
     for (int i = 0; i < 5; ++i)
         add ("global toggle " + std::to_string (i), c.sources.globalToggles[(size_t) i],
-             { i % 2 == 0 ? 22 : 161, 434 + 29 * (i / 2), i % 2 == 0 ? 139 : 138, 27 });
+             { i % 2 == 0 ? 22 : 161, 434 + 29 * (i / 2), i % 2 == 0 ? 139 : 138, i < 4 ? 27 : 26 });
 
     add ("sweep time label", c.sources.sweepTimeSlider.label, { 22, 518, 73, 26 });
     add ("sweep time slider", c.sources.sweepTimeSlider.slider, { 95, 518, 98, 26 });

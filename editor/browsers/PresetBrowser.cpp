@@ -525,10 +525,18 @@ void PresetBrowser::paintListBoxItem (int row, juce::Graphics& g, int w, int h, 
     PresetThumbnail::draw (g, getThumbnail (entry->key), { 12, 2, 145, h - 4 },
                            rowIsSelected ? colours.accent : colours.secondary);
 
+    // The user's own kicks carry a bar at the row's left edge.
+    if (! entry->key.isFactory())
+    {
+        g.setColour (rowIsSelected ? colours.accent : colours.secondary);
+        g.fillRect (userMarkX, 4, userMarkWidth, h - 8);
+    }
+
+    // The detail ends where the row's buttons begin.
     g.setColour (rowIsSelected ? colours.accent : colours.contrast());
     g.setFont (juce::Font (13.0f));
-    g.drawText (PresetListModel::rowName (*entry), 172, 0, 240, h, juce::Justification::centredLeft, true);
-    g.drawText (PresetListModel::rowDetail (*entry), 405, 0, w - 539, h, juce::Justification::centredRight, true);
+    g.drawText (PresetListModel::rowName (*entry), 172, 0, 150, h, juce::Justification::centredLeft, true);
+    g.drawText (PresetListModel::rowDetail (*entry), 326, 0, w - 134 - 326, h, juce::Justification::centredRight, true);
 }
 
 juce::Component* PresetBrowser::refreshComponentForRow (int row, bool, juce::Component* existing)

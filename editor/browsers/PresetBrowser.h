@@ -46,6 +46,9 @@ public:
     static constexpr int rowHeight = 26;
     static constexpr int defaultWidth = 660, defaultHeight = 601;
 
+    /** Where a user kick's row carries its mark: a bar at the left edge. */
+    static constexpr int userMarkX = 3, userMarkWidth = 3;
+
     /** Loads factory preset 0 … 15 into source 0 … 3. */
     using LoadFunction = std::function<void (int source, int preset)>;
 

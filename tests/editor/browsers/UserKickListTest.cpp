@@ -185,6 +185,31 @@ TEST_F (UserKickList, UserRowsShowTheirStyleRootNoteAndLength)
             EXPECT_EQ (buttons->getButton (1).getTitle(), "Load " + entry->name + " into B");
         }
     }
+
+    // A user kick's row carries a bar at its left edge: accent when selected, else secondary.
+    const auto image = browser->createComponentSnapshot (browser->getLocalBounds());
+    const auto list = browser->getList().getBounds();
+    const int markX = list.getX() + PresetBrowser::userMarkX + 1;
+
+    struct Probe
+    {
+        juce::String label;
+        juce::Colour colour;
+    };
+
+    const Probe probes[] = {
+        { "user:Attic", theme.getColours().accent }, // row 0, selected
+        { "Blue Room", theme.mix (0.025f) },
+        { "user:Mud", theme.getColours().secondary },
+        { "Deep Current", theme.mix (0.025f) },
+    };
+
+    for (const auto& probe : probes)
+    {
+        const int row = listed().indexOf (probe.label);
+        ASSERT_GE (row, 0) << probe.label;
+        EXPECT_EQ (image.getPixelAt (markX, list.getY() + row * PresetBrowser::rowHeight + 13), probe.colour) << probe.label;
+    }
 }
 
 TEST_F (UserKickList, ThumbnailsAreTheKicksOwnRendersMadeOncePerFile)

@@ -188,3 +188,23 @@ TEST_F (UserKicksWindow, AKickFileDroppedOnBoxCLoadsThereAndTheArrowsStepFromIt)
     EXPECT_EQ (processor.undoManager.getUndoDescriptions(), juce::StringArray ({ "Load source", "Load source" }));
     saveArtefact (editor->createComponentSnapshot (editor->getLocalBounds()), "kick-dropped-on-c.png");
 }
+
+TEST_F (UserKicksWindow, AnOpenFormClosesWithTheWindowThatOwnsIt)
+{
+    showFocused (*window, *editor);
+    browser().getSaveButton().triggerClick();
+    pump (200);
+    auto* form = box ("Save kick");
+    ASSERT_NE (form, nullptr);
+    juce::Component::SafePointer<juce::Component> formAlive (form);
+    EXPECT_EQ (&form->getLookAndFeel(), &browser().getLookAndFeel()) << "drawn in the window's theme";
+    form->getTextEditor ("field0")->setText ("Never Saved", false);
+
+    // The editor deletes its windows before its theme: the form must not outlive either.
+    window.reset();
+    pump (300);
+
+    EXPECT_EQ (formAlive, nullptr) << "the form is gone";
+    EXPECT_EQ (topModal(), nullptr);
+    EXPECT_FALSE (kicksFolder().exists()) << "nothing was saved";
+}

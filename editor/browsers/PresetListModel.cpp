@@ -129,7 +129,8 @@ juce::String rootNoteName (float fundamentalHz)
         return "-";
 
     const auto note = (int) std::lround (12.0 * std::log2 ((double) fundamentalHz / 440.0) + 69.0);
-    return juce::MidiMessage::getMidiNoteName (note, true, true, 4);
+    const auto name = juce::MidiMessage::getMidiNoteName (note, true, true, 4);
+    return name.isNotEmpty() ? name : juce::String ("-");
 }
 
 juce::String rowName (int preset, bool favourite)

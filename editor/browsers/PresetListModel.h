@@ -41,7 +41,7 @@ bool isFavourite (int favouriteMask, int preset) noexcept;
 int toggledFavourite (int favouriteMask, int preset) noexcept;
 
 /** The nearest MIDI note to a frequency, named with sharps, middle C (60) as "C4";
-    "-" for a frequency that is no positive number.
+    "-" for a frequency that is no positive number or lies outside the MIDI notes.
 */
 juce::String rootNoteName (float fundamentalHz);
 

@@ -314,3 +314,30 @@ TEST_F (UserKickList, ADamagedKickFileIsNamedOnceAndTheRestStillListed)
     EXPECT_EQ (browser->getEntries().size(), 19u);
     EXPECT_EQ (kickRenders.size(), 3) << "only readable kicks are rendered";
 }
+
+TEST (UserKickRowTexts, HandEditedNumbersAndTheOriginChoice)
+{
+    struct Case
+    {
+        float fundamentalHz, durationMs;
+        juce::String style, detail;
+    };
+
+    // A kick file may hold any finite number (loading limits it, listing shows it).
+    const Case cases[] = {
+        { 55.0f, 300.4f, "Deep", "Deep  |  A1  |  300 ms" },  { 55.0f, 300.6f, "  ", "A1  |  301 ms" },
+        { 0.0f, 100.0f, "Soft", "Soft  |  -  |  100 ms" },    { -40.0f, 100.0f, "Soft", "Soft  |  -  |  100 ms" },
+        { 3.0e30f, 100.0f, "Soft", "Soft  |  -  |  100 ms" }, { 20000.0f, 0.0f, "", "-  |  0 ms" }, // above MIDI note 127: no name
+    };
+
+    for (const auto& c : cases)
+    {
+        const KickList::Entry entry{ { -1, "x.vurukick" }, "X", c.style, c.fundamentalHz, c.durationMs, false };
+        EXPECT_EQ (PresetListModel::rowDetail (entry), c.detail) << c.fundamentalHz;
+    }
+
+    EXPECT_EQ (PresetListModel::originOf (PresetListModel::originFactory), KickList::Origin::factory);
+    EXPECT_EQ (PresetListModel::originOf (PresetListModel::originUser), KickList::Origin::user);
+    EXPECT_EQ (PresetListModel::originOf (PresetListModel::originAll), KickList::Origin::all);
+    EXPECT_EQ (PresetListModel::originOf (0), KickList::Origin::all) << "nothing chosen lists all";
+}

@@ -325,9 +325,12 @@ TEST (UserKickRowTexts, HandEditedNumbersAndTheOriginChoice)
 
     // A kick file may hold any finite number (loading limits it, listing shows it).
     const Case cases[] = {
-        { 55.0f, 300.4f, "Deep", "Deep  |  A1  |  300 ms" },  { 55.0f, 300.6f, "  ", "A1  |  301 ms" },
-        { 0.0f, 100.0f, "Soft", "Soft  |  -  |  100 ms" },    { -40.0f, 100.0f, "Soft", "Soft  |  -  |  100 ms" },
-        { 3.0e30f, 100.0f, "Soft", "Soft  |  -  |  100 ms" }, { 20000.0f, 0.0f, "", "-  |  0 ms" }, // above MIDI note 127: no name
+        { 55.0f, 300.4f, "Deep", "Deep  |  A1  |  300 ms" },
+        { 55.0f, 300.6f, "  ", "A1  |  301 ms" },
+        { 0.0f, 100.0f, "Soft", "Soft  |  -  |  100 ms" },
+        { -40.0f, 100.0f, "Soft", "Soft  |  -  |  100 ms" },
+        { 3.0e30f, 100.0f, "Soft", "Soft  |  -  |  100 ms" },
+        { 20000.0f, 0.0f, "", "-  |  0 ms" }, // above MIDI note 127: no name
     };
 
     for (const auto& c : cases)

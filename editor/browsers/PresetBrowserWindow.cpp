@@ -20,4 +20,12 @@ PresetBrowserWindow::PresetBrowserWindow (std::unique_ptr<PresetBrowser> content
     browser = content.get();
     setBrowser (std::move (content), browser->getSearchField());
 }
+
+void PresetBrowserWindow::visibilityChanged()
+{
+    BrowserWindow::visibilityChanged();
+
+    if (isVisible())
+        browser->rescan();
+}
 } // namespace ombrel::editor::browsers

@@ -14,6 +14,8 @@ namespace ombrel::editor::browsers
 {
 /** The "Ombrel Vuru Presets" window around a PresetBrowser (see BrowserWindow):
     search text, filter, sort, selection and thumbnails stay while it is hidden.
+    Each time it is shown the browser reads the user's kicks again, so kicks saved
+    by another copy of the plug-in or copied into the folder by hand appear.
 */
 class PresetBrowserWindow : public BrowserWindow
 {
@@ -30,6 +32,8 @@ public:
     PresetBrowserWindow (std::unique_ptr<PresetBrowser> browser, studio::Theme& theme);
 
     PresetBrowser& getBrowser() noexcept { return *browser; }
+
+    void visibilityChanged() override;
 
 private:
     PresetBrowser* browser = nullptr; // owned as the window's content

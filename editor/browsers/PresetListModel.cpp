@@ -33,6 +33,36 @@ namespace
     }
 } // namespace
 
+juce::String rowName (const KickList::Entry& entry)
+{
+    return juce::String (entry.favourite ? "*  " : "    ") + entry.name;
+}
+
+juce::String rowDetail (const KickList::Entry& entry)
+{
+    if (entry.key.isFactory())
+        return rowDetail (entry.key.preset);
+
+    const auto noteAndLength =
+        rootNoteName (entry.fundamentalHz) + "  |  " + juce::String (juce::roundToInt (entry.durationMs)) + " ms";
+    return entry.style.trim().isEmpty() ? noteAndLength : entry.style.trim() + "  |  " + noteAndLength;
+}
+
+juce::String rowButtonTitle (const KickList::Entry& entry, int source)
+{
+    return "Load " + entry.name + " into " + juce::String (ombrel::sourceLetterOf (source));
+}
+
+KickList::Origin originOf (int originId) noexcept
+{
+    switch (originId)
+    {
+        case originFactory: return KickList::Origin::factory;
+        case originUser: return KickList::Origin::user;
+        default: return KickList::Origin::all;
+    }
+}
+
 float presetFundamentalHz (int preset) noexcept
 {
     static_assert (ombrel::presetParameterIndices[fundamentalPosition] == 0);
@@ -94,8 +124,13 @@ int toggledFavourite (int favouriteMask, int preset) noexcept
 
 juce::String rootNoteName (float fundamentalHz)
 {
+    // A hand-edited kick file may hold any number; such a note has no name.
+    if (! (fundamentalHz > 0.0f && fundamentalHz < 1.0e6f))
+        return "-";
+
     const auto note = (int) std::lround (12.0 * std::log2 ((double) fundamentalHz / 440.0) + 69.0);
-    return juce::MidiMessage::getMidiNoteName (note, true, true, 4);
+    const auto name = juce::MidiMessage::getMidiNoteName (note, true, true, 4);
+    return name.isNotEmpty() ? name : juce::String ("-");
 }
 
 juce::String rowName (int preset, bool favourite)

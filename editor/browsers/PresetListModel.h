@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include "plugin/KickList.h"
+
 #include <vector>
 
 /** The preset browser's list, worked out without any component: which factory
@@ -38,7 +40,9 @@ bool isFavourite (int favouriteMask, int preset) noexcept;
 /** The mask with the preset's bit flipped. */
 int toggledFavourite (int favouriteMask, int preset) noexcept;
 
-/** The nearest MIDI note to a frequency, named with sharps, middle C (60) as "C4". */
+/** The nearest MIDI note to a frequency, named with sharps, middle C (60) as "C4";
+    "-" for a frequency that is no positive number or lies outside the MIDI notes.
+*/
 juce::String rootNoteName (float fundamentalHz);
 
 /** A row's name text: "*  " before a favourite's name, four spaces otherwise. */
@@ -52,6 +56,25 @@ juce::String favouriteButtonText (int selectedPreset, int favouriteMask);
 
 /** "Load Deep Current into B": the accessible title of a row's load button. */
 juce::String rowButtonTitle (int preset, int source);
+
+/** The same texts for any listed kick, factory or user: a factory entry reads as
+    the preset's row does; a user kick's detail starts with its style word (left
+    out when it has none).
+*/
+juce::String rowName (const KickList::Entry& entry);
+juce::String rowDetail (const KickList::Entry& entry);
+juce::String rowButtonTitle (const KickList::Entry& entry, int source);
+
+/** The origin selector's item IDs (item text "Factory", "User", "All"). */
+enum OriginId : int
+{
+    originFactory = 1,
+    originUser = 2,
+    originAll = 3
+};
+
+/** The origin an item ID stands for; nothing selected lists all kicks. */
+KickList::Origin originOf (int originId) noexcept;
 
 /** The factory preset's Fundamental (Hz) and Duration (ms). */
 float presetFundamentalHz (int preset) noexcept;

@@ -6,6 +6,45 @@ namespace
 {
     DesktopServices realServices;
     DesktopServices* current = &realServices;
+
+    /** A form that closes when its owner goes: it draws with the owner's look and
+        feel, which may not outlive the owner.
+    */
+    class OwnedForm : public juce::AlertWindow, private juce::ComponentListener
+    {
+    public:
+        OwnedForm (const juce::String& title, const juce::String& message, juce::Component& ownerToWatch) :
+            juce::AlertWindow (title, message, juce::MessageBoxIconType::NoIcon, &ownerToWatch), owner (&ownerToWatch)
+        {
+            owner->addComponentListener (this);
+            setLookAndFeel (&owner->getLookAndFeel());
+        }
+
+        ~OwnedForm() override
+        {
+            stopWatching();
+            setLookAndFeel (nullptr);
+        }
+
+    private:
+        void stopWatching()
+        {
+            if (owner != nullptr)
+                owner->removeComponentListener (this);
+
+            owner = nullptr;
+        }
+
+        void componentBeingDeleted (juce::Component&) override
+        {
+            stopWatching();
+            setLookAndFeel (nullptr);
+            exitModalState (0);
+            setVisible (false);
+        }
+
+        juce::Component::SafePointer<juce::Component> owner;
+    };
 } // namespace
 
 void DesktopServices::chooseFile (ChooserSlot& slot, juce::Component& owner, const ChooserRequest& request,
@@ -28,6 +67,81 @@ void DesktopServices::chooseFile (ChooserSlot& slot, juce::Component& owner, con
 void DesktopServices::showWarning (juce::Component* associatedComponent, const juce::String& title, const juce::String& message)
 {
     juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message, "OK", associatedComponent);
+}
+
+void DesktopServices::askQuestion (juce::Component* associatedComponent, const juce::String& title, const juce::String& message,
+                                   const juce::String& yesText, const juce::String& noText, std::function<void (bool)> onAnswer)
+{
+    juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::QuestionIcon, title, message, yesText, noText,
+                                        associatedComponent,
+                                        juce::ModalCallbackFunction::create (
+                                            [onAnswer = std::move (onAnswer)] (int result)
+                                            {
+                                                if (onAnswer != nullptr)
+                                                    onAnswer (result != 0);
+                                            }));
+}
+
+void DesktopServices::askForm (juce::Component& owner, const juce::String& title, const juce::String& message,
+                               const std::vector<FormField>& fields, const juce::String& okText,
+                               std::function<void (std::optional<juce::StringArray>)> onDone)
+{
+    auto form = std::make_unique<OwnedForm> (title, message, owner);
+    juce::Component::SafePointer<juce::Component> ownerAlive (&owner);
+
+    for (size_t i = 0; i < fields.size(); ++i)
+    {
+        const auto name = "field" + juce::String ((int) i);
+        const auto& field = fields[i];
+
+        if (field.choices.isEmpty())
+        {
+            form->addTextEditor (name, field.text, field.label);
+            continue;
+        }
+
+        form->addComboBox (name, field.choices, field.label);
+        auto* box = form->getComboBoxComponent (name);
+        box->setEditableText (true);
+        box->setText (field.text, juce::dontSendNotification);
+    }
+
+    form->addButton (okText, 1, juce::KeyPress (juce::KeyPress::returnKey));
+    form->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+
+    juce::Component::SafePointer<juce::AlertWindow> formAlive (form.get());
+    const auto count = fields.size();
+
+    // The modal manager calls back before it deletes the form, so its fields can be read.
+    form->enterModalState (true,
+                           juce::ModalCallbackFunction::create (
+                               [formAlive, ownerAlive, count, onDone = std::move (onDone)] (int result)
+                               {
+                                   if (formAlive == nullptr || ownerAlive == nullptr || onDone == nullptr)
+                                       return;
+
+                                   if (result == 0)
+                                   {
+                                       onDone (std::nullopt);
+                                       return;
+                                   }
+
+                                   juce::StringArray texts;
+
+                                   for (size_t i = 0; i < count; ++i)
+                                   {
+                                       const auto name = "field" + juce::String ((int) i);
+
+                                       if (auto* box = formAlive->getComboBoxComponent (name))
+                                           texts.add (box->getText());
+                                       else
+                                           texts.add (formAlive->getTextEditorContents (name));
+                                   }
+
+                                   onDone (texts);
+                               }),
+                           true);
+    form.release()->toFront (true);
 }
 
 bool DesktopServices::dragFileOut (juce::Component& source, const juce::File& file)

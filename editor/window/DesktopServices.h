@@ -4,6 +4,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace ombrel::editor::window
 {
@@ -14,6 +16,16 @@ struct ChooserRequest
     juce::File startFile;
     juce::String patterns; // e.g. "*.wav"; empty = any file
     int flags = 0;         // juce::FileBrowserComponent::FileChooserFlags
+};
+
+/** A field of a small form: a text field, or an editable choice box when it has
+    choices to offer.
+*/
+struct FormField
+{
+    juce::String label;
+    juce::String text; // what the field starts with
+    juce::StringArray choices;
 };
 
 /** Where an owner keeps its open chooser: one at a time, and destroying the slot
@@ -52,7 +64,25 @@ public:
     */
     virtual bool dragFileOut (juce::Component& source, const juce::File& file);
 
-    /** Shows a folder in the system's file manager. */
+    /** Asks a question in an asynchronous box with two buttons. `onAnswer` gets true
+        for the first button (`yesText`), false for the second or when the box is
+        dismissed; the caller's callback checks that what it acts on still exists.
+    */
+    virtual void askQuestion (juce::Component* associatedComponent, const juce::String& title, const juce::String& message,
+                              const juce::String& yesText, const juce::String& noText, std::function<void (bool)> onAnswer);
+
+    /** Shows a small asynchronous form drawn in the colours of `owner` (a message,
+        the fields, `okText` and Cancel). `onDone` gets the fields' texts in order when
+        `okText` (or Return) is pressed, and nothing when the form is cancelled; when
+        `owner` goes first, the form closes and `onDone` is never called.
+    */
+    virtual void askForm (juce::Component& owner, const juce::String& title, const juce::String& message,
+                          const std::vector<FormField>& fields, const juce::String& okText,
+                          std::function<void (std::optional<juce::StringArray>)> onDone);
+
+    /** Shows a folder in the system's file manager; given a file, the folder holding
+        it (with the file selected where the system can).
+    */
     virtual void revealFolder (const juce::File& folder);
 };
 

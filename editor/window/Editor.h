@@ -52,11 +52,14 @@ public:
     */
     void timerCallback() override;
 
-    /** Exactly one file whose name ends in ".wav", ".aif", ".aiff" or ".flac" (any case). */
+    /** Exactly one file whose name ends in ".wav", ".aif", ".aiff", ".flac" or the kick
+        file extension ".vurukick" (any case).
+    */
     bool isInterestedInFileDrag (const juce::StringArray& files) override;
 
-    /** Loads a dropped sample file into the source whose box lies under the drop point,
-        otherwise into the edit source; a refused file shows the "WAV import" warning.
+    /** Loads a dropped sample or kick file into the source whose box lies under the
+        drop point, otherwise into the edit source (a kick file as one "Load source"
+        step); a refused file shows the "WAV import" or "Kick file" warning naming it.
     */
     void filesDropped (const juce::StringArray& files, int x, int y) override;
 

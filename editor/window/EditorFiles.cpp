@@ -4,6 +4,7 @@
 
 #include "Editor.h"
 
+#include "plugin/KickLibrary.h"
 #include "plugin/Processor.h"
 #include "plugin/SetupFile.h"
 #include "plugin/WavExport.h"
@@ -93,7 +94,11 @@ bool Editor::dragKickOut()
 //==============================================================================
 bool Editor::isInterestedInFileDrag (const juce::StringArray& files)
 {
-    return files.size() == 1 && ombrel::hasSampleFileName (juce::File (files[0]).getFileName());
+    if (files.size() != 1)
+        return false;
+
+    const auto file = juce::File (files[0]);
+    return ombrel::hasSampleFileName (file.getFileName()) || file.hasFileExtension (ombrel::kickFileExtension);
 }
 
 int Editor::sourceBoxAt (juce::Point<int> point) const
@@ -113,7 +118,17 @@ void Editor::filesDropped (const juce::StringArray& files, int x, int y)
 
     const int boxSource = sourceBoxAt ({ x, y });
     const int target = boxSource >= 0 ? boxSource : state.editSource;
-    const auto message = loadWavIntoSource (processor, target, juce::File (files[0]));
+    const auto file = juce::File (files[0]);
+
+    if (file.hasFileExtension (ombrel::kickFileExtension))
+    {
+        if (const auto message = loadKickFileIntoSource (processor.model, target, file); message.isNotEmpty())
+            desktopServices().showWarning (this, "Kick file", message);
+
+        return;
+    }
+
+    const auto message = loadWavIntoSource (processor, target, file);
 
     if (message.isNotEmpty())
         desktopServices().showWarning (this, "WAV import", message);

@@ -6,7 +6,8 @@
 
 /** The chaos run's desktop: file choosers answered at random, a moment later, with a
     cancel, a new file, a damaged file, a short WAV or a setup file written earlier;
-    warnings, drags and folders only counted.
+    questions and the kick forms answered at random too; warnings, drags and folders
+    only counted.
 */
 namespace chaos
 {
@@ -39,6 +40,47 @@ public:
 
     void showWarning (juce::Component*, const juce::String&, const juce::String&) override { ++warnings; }
 
+    /** Questions are answered at random, a moment later, while the owner lives. */
+    void askQuestion (juce::Component* owner, const juce::String&, const juce::String&, const juce::String&, const juce::String&,
+                      std::function<void (bool)> onAnswer) override
+    {
+        ++questions;
+        const bool answer = random.nextBool();
+        juce::Component::SafePointer<juce::Component> safeOwner (owner);
+        juce::MessageManager::callAsync (
+            [safeOwner, answer, onAnswer = std::move (onAnswer)]
+            {
+                if (safeOwner != nullptr)
+                    onAnswer (answer);
+            });
+    }
+
+    /** Forms are cancelled or filled in with a usable, a taken or an unusable name. */
+    void askForm (juce::Component& owner, const juce::String&, const juce::String&,
+                  const std::vector<ombrel::editor::window::FormField>& fields, const juce::String&,
+                  std::function<void (std::optional<juce::StringArray>)> onDone) override
+    {
+        ++forms;
+        std::optional<juce::StringArray> answer;
+
+        if (random.nextInt (4) != 0)
+        {
+            static const char* const names[] = { "Chaos", "chaos ", "Chaos 2", "   ", "CON", "a/b:c?", "..." };
+            answer = juce::StringArray();
+
+            for (size_t i = 0; i < fields.size(); ++i)
+                answer->add (i == 0 ? names[random.nextInt ((int) std::size (names))] : "Punch");
+        }
+
+        juce::Component::SafePointer<juce::Component> safeOwner (&owner);
+        juce::MessageManager::callAsync (
+            [safeOwner, answer, onDone = std::move (onDone)]
+            {
+                if (safeOwner != nullptr)
+                    onDone (answer);
+            });
+    }
+
     bool dragFileOut (juce::Component&, const juce::File&) override
     {
         ++drags;
@@ -63,7 +105,7 @@ public:
         }
     }
 
-    int choosers = 0, warnings = 0, drags = 0;
+    int choosers = 0, warnings = 0, drags = 0, questions = 0, forms = 0;
 
 private:
     static void writeWav (const juce::File& file)

@@ -32,7 +32,24 @@ struct RecordingDesktop : ombrel::editor::window::DesktopServices
     std::vector<ombrel::editor::window::ChooserRequest> requests;
     std::vector<Chooser> choosers;
     std::function<void (const juce::File&)> pendingChoice;
+    struct Question
+    {
+        juce::String title, message, yesText, noText;
+    };
+
+    struct Form
+    {
+        juce::String title, message;
+        std::vector<ombrel::editor::window::FormField> fields;
+        juce::String okText;
+        juce::Component* owner = nullptr;
+    };
+
+    std::vector<Form> forms;
+    std::function<void (std::optional<juce::StringArray>)> pendingForm;
     std::vector<Warning> warnings;
+    std::vector<Question> questions;
+    std::function<void (bool)> pendingAnswer;
     std::vector<juce::File> drags;
     std::vector<juce::Component*> dragSources;
     juce::Array<juce::File> revealed;
@@ -50,6 +67,39 @@ struct RecordingDesktop : ombrel::editor::window::DesktopServices
     void showWarning (juce::Component*, const juce::String& title, const juce::String& message) override
     {
         warnings.push_back ({ title, message });
+    }
+
+    void askQuestion (juce::Component*, const juce::String& title, const juce::String& message, const juce::String& yesText,
+                      const juce::String& noText, std::function<void (bool)> onAnswer) override
+    {
+        questions.push_back ({ title, message, yesText, noText });
+        pendingAnswer = std::move (onAnswer);
+    }
+
+    /** Answers the open question: true for its first button. */
+    void answerQuestion (bool yes)
+    {
+        ASSERT_TRUE (pendingAnswer != nullptr) << "no question is open";
+        auto callback = std::move (pendingAnswer);
+        pendingAnswer = nullptr;
+        callback (yes);
+    }
+
+    void askForm (juce::Component& owner, const juce::String& title, const juce::String& message,
+                  const std::vector<ombrel::editor::window::FormField>& fields, const juce::String& okText,
+                  std::function<void (std::optional<juce::StringArray>)> onDone) override
+    {
+        forms.push_back ({ title, message, fields, okText, &owner });
+        pendingForm = std::move (onDone);
+    }
+
+    /** Fills in and confirms the open form (nothing: a cancel). */
+    void answerForm (std::optional<juce::StringArray> texts)
+    {
+        ASSERT_TRUE (pendingForm != nullptr) << "no form is open";
+        auto callback = std::move (pendingForm);
+        pendingForm = nullptr;
+        callback (std::move (texts));
     }
 
     bool dragFileOut (juce::Component& source, const juce::File& file) override

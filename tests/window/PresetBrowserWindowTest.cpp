@@ -88,7 +88,7 @@ TEST_F (PresetWindowFixture, EscapeHidesTheWindowAndReopeningKeepsItsState)
 
     ASSERT_TRUE (window->isShowing());
     EXPECT_EQ (window->getContentComponent()->getBounds().getWidth(), 660);
-    EXPECT_EQ (window->getContentComponent()->getBounds().getHeight(), 570);
+    EXPECT_EQ (window->getContentComponent()->getBounds().getHeight(), 601);
     EXPECT_LE (window->getScreenBounds().getCentre().getDistanceFrom (editor->getScreenBounds().getCentre()), 1);
     EXPECT_TRUE (browser().getSearchField().hasKeyboardFocus (false));
 

@@ -115,7 +115,7 @@ TEST_F (PresetBrowserFixture, StartsWithAllKicksByNameAndTheFirstSelected)
     auto& b = *browser;
 
     EXPECT_EQ (b.getWidth(), 660);
-    EXPECT_EQ (b.getHeight(), 570);
+    EXPECT_EQ (b.getHeight(), 601);
     EXPECT_EQ (b.getList().getName(), "Vuru presets");
     EXPECT_EQ (b.getList().getRowHeight(), 26);
 
@@ -513,7 +513,7 @@ TEST_F (PresetBrowserFixture, ShortAndEmptyRendersGiveSoundThumbnails)
 TEST_F (PresetBrowserFixture, LayoutOfTheControls)
 {
     make();
-    browser->setBounds (0, 0, 660, 570);
+    browser->setBounds (0, 0, 660, 601);
     auto& b = *browser;
 
     EXPECT_EQ (b.getSearchField().getBounds(), juce::Rectangle<int> (14, 14, 361, 26));
@@ -528,6 +528,16 @@ TEST_F (PresetBrowserFixture, LayoutOfTheControls)
 
     EXPECT_EQ (b.getWaveformStrip(), juce::Rectangle<int> (15, 470, 630, 54));
     EXPECT_EQ (b.getList().getBounds(), juce::Rectangle<int> (14, 44, 632, 421));
+
+    // Below them, the bar of the user's own kicks.
+    const int librarySlot = 636 / 5; // 127
+    const std::vector<juce::Component*> library{ &b.getOriginSelector(), &b.getSaveButton(), &b.getRenameButton(),
+                                                 &b.getDeleteButton(), &b.getShowFolderButton() };
+
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ (library[(size_t) i]->getBounds(),
+                   juce::Rectangle<int> (12 + i * librarySlot + 2, 558 + 2, librarySlot - 4, 27))
+            << i;
 }
 
 TEST_F (PresetBrowserFixture, PictureWithFavouritesAndASearch)

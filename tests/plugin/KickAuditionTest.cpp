@@ -217,3 +217,36 @@ TEST (KickAudition, TheKickPostedLastPlaysAndItsHeldValuesAreWhatALoadLeaves)
     processor.postKickAudition (synthesisedKick());
     EXPECT_EQ (processor.loadSourceSample (SourceSamples::auditionSlot), nullptr);
 }
+
+TEST (KickAudition, AnAuditionedWavStaysWhileAVoicePlaysItAndGoesAfterwards)
+{
+    Processor processor;
+    processor.prepareToPlay (48000.0, 300);
+
+    std::weak_ptr<const WaveSample> first;
+    {
+        auto kick = wavKick();
+        first = kick.sample;
+        processor.postKickAudition (kick);
+    }
+
+    render (processor, 600); // a voice now plays the first WAV
+    processor.postKickAudition (synthesisedKick());
+    EXPECT_EQ (processor.loadSourceSample (SourceSamples::auditionSlot), nullptr);
+    EXPECT_FALSE (first.expired()) << "the voice still plays it";
+
+    // Every voice starts another note and lets go of it; the next post releases it.
+    juce::AudioBuffer<float> buffer (2, 300);
+    juce::MidiBuffer midi;
+
+    for (int v = 0; v < Processor::numVoices; ++v)
+    {
+        midi.clear();
+        midi.addEvent (juce::MidiMessage::noteOn (1, 36, (juce::uint8) 100), 0);
+        processor.processBlock (buffer, midi);
+    }
+
+    EXPECT_FALSE (first.expired()) << "released on the message thread only, at the next install";
+    processor.postKickAudition (synthesisedKick());
+    EXPECT_TRUE (first.expired());
+}

@@ -2,6 +2,7 @@
 
 #include "common/OutsideText.h"
 #include "engine/SourceRender.h"
+#include "plugin/DiscreteParameters.h"
 #include "plugin/SampleChange.h"
 #include "presets/FactoryPresets.h"
 
@@ -240,6 +241,36 @@ void KickModel::loadKick (int source, const Kick& kick)
     setUserKickRecord (source, kick.name, presetClickText (click));
     setSourceValues (source, values);
     flushParameters();
+}
+
+SourceSettings KickModel::heldValues (const SourceSettings& kickValues) const
+{
+    SourceSettings held{};
+
+    for (int i = 0; i < numSourceParameters; ++i)
+    {
+        // Every source's parameter i has the same range; A's stands for them all.
+        const auto* param = parameters.getParameter (ParameterIds::source (0, i));
+        const float value = restoredSourceValue (i, kickValues[(size_t) i]);
+
+        if (param == nullptr)
+        {
+            held[(size_t) i] = value;
+            continue;
+        }
+
+        // As setParameterValue stores it (setValue of the normalised value) and the
+        // tree's raw value reads it back (the stored normalised value, denormalised).
+        const float normalised = param->convertTo0to1 (value);
+        float stored = param->convertTo0to1 (param->convertFrom0to1 (normalised));
+
+        if (dynamic_cast<const ToggleParameter*> (param) != nullptr)
+            stored = ToggleParameter::snapped (normalised, param->getDefaultValue() >= 0.5f);
+
+        held[(size_t) i] = param->convertFrom0to1 (stored);
+    }
+
+    return held;
 }
 
 void KickModel::setUserKickRecord (int source, const juce::var& name, const juce::var& presetClick)

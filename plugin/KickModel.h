@@ -117,6 +117,12 @@ public:
     */
     void loadKick (int source, const ombrel::Kick& kick);
 
+    /** The 105 values a source holds, as the parameters read them, after loadKick of a
+        kick with these values: each restored and limited to its parameter's range
+        exactly as the parameter stores it. Changes nothing. Message thread.
+    */
+    ombrel::SourceSettings heldValues (const ombrel::SourceSettings& kickValues) const;
+
     /** Sets all 105 parameters of a source: to the WAV defaults when a sample is
         given, otherwise to the source's factory preset. The sample itself is untouched.
     */

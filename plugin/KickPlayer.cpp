@@ -38,6 +38,18 @@ void KickPlayer::startNote (int note, float velocity, int code, const GlobalSett
     request.jitterDraw = random.nextFloat();
 
     NoteSetup setup;
+    SourceSettings kickValues;
+    WaveSamplePtr kickSample;
+
+    if (code == previewKick)
+    {
+        // Dropped when a newer kick was being posted meanwhile: its own request follows.
+        if (! audition.read (kickValues, kickSample, samples))
+            return;
+
+        request.kickValues = &kickValues;
+        request.kickSample = &kickSample;
+    }
 
     {
         const SourceSamples::NoteStart reading (samples);
@@ -84,7 +96,11 @@ void KickPlayer::process (juce::AudioBuffer<float>& buffer, const juce::MidiBuff
     const int mask = parameters.includedMask();
 
     if (const int preview = previewRequest.exchange (-1); preview >= 0)
-        startNote (preview > 4 ? defaultNote : lastNote.load (std::memory_order_relaxed), 1.0f, preview, globals);
+    {
+        // A source, and a kick played as a source would play it, at the last note; the rest at note 36.
+        const bool atLastNote = preview <= 4 || preview == previewKick;
+        startNote (atLastNote ? lastNote.load (std::memory_order_relaxed) : defaultNote, 1.0f, preview, globals);
+    }
 
     if (! capture.enabled.load (std::memory_order_relaxed))
         capture.writePos = 0;

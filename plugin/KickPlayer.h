@@ -3,6 +3,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include "plugin/CaptureBuffer.h"
+#include "plugin/KickAudition.h"
 #include "plugin/NoteSetup.h"
 
 #include <array>
@@ -15,9 +16,9 @@ class SourceSamples;
     loop, the audition mailbox, the capture buffer and the last note played.
 
     Audio thread: prepare (the host calls it while no block renders) and process.
-    Any thread: postPreview, getLastNote. The editor (message thread) switches the
-    capture buffer on and off and takes finished blocks from it; nothing else here
-    is touched outside the audio thread.
+    Any thread: postPreview, getLastNote. The editor (message thread) posts the
+    auditioned kick (audition.post), switches the capture buffer on and off and takes
+    finished blocks from it; nothing else here is touched outside the audio thread.
 */
 class KickPlayer
 {
@@ -36,6 +37,9 @@ public:
 
     /** Asks the next block to start an audition note (a PreviewRequest code). */
     void postPreview (int code) noexcept { previewRequest.exchange (code); }
+
+    /** The kick a previewKick request plays (posted on the message thread first). */
+    KickAudition audition;
 
     int getLastNote() const noexcept { return lastNote.load (std::memory_order_relaxed); }
     CaptureBuffer& getCaptureBuffer() noexcept { return capture; }

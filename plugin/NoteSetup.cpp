@@ -14,7 +14,8 @@ void setUpNote (NoteSetup& setup, const NoteRequest& request, const ParameterRea
     const int code = request.code;
     const bool gritSolo = code >= previewGritSolo && code < previewFactoryPreset;
     const bool clickSolo = code >= previewClickSolo && code < previewGritSolo;
-    const int presetRow = code >= previewFactoryPreset ? code - previewFactoryPreset : request.presetRow;
+    const bool kick = code == previewKick;
+    const int presetRow = code >= previewFactoryPreset && ! kick ? code - previewFactoryPreset : request.presetRow;
 
     int firstSource = 0;
 
@@ -22,7 +23,7 @@ void setUpNote (NoteSetup& setup, const NoteRequest& request, const ParameterRea
         firstSource = code - previewClickSolo;
     else if (gritSolo)
         firstSource = code - previewGritSolo;
-    else if (code < previewFactoryPreset)
+    else if (code >= previewSource && code < previewFactoryPreset)
         firstSource = code - previewSource;
 
     int count = 1;
@@ -40,6 +41,18 @@ void setUpNote (NoteSetup& setup, const NoteRequest& request, const ParameterRea
     for (int n = 0; n < count; ++n)
     {
         auto& lane = setup.lanes[n];
+
+        if (kick)
+        {
+            // Played as a source holding the kick plays alone.
+            lane = request.kickValues != nullptr ? *request.kickValues : presetSettings (0);
+            setup.samples[n] = request.kickSample != nullptr ? *request.kickSample : nullptr;
+
+            if (setup.samples[n] != nullptr)
+                lane[sp::duration] = lane[sp::wavDuration];
+
+            continue;
+        }
 
         if (presetRow >= 0)
         {

@@ -19,16 +19,19 @@ constexpr int defaultNote = 36;
 enum PreviewRequest : int
 {
     previewMix = 0,
-    previewSource = 1,        // + source, 1 … 4
-    previewClickSolo = 8,     // + source
-    previewGritSolo = 12,     // + source
-    previewFactoryPreset = 16 // + preset
+    previewSource = 1,         // + source, 1 … 4
+    previewClickSolo = 8,      // + source
+    previewGritSolo = 12,      // + source
+    previewFactoryPreset = 16, // + preset
+    previewKick = 32           // the kick handed over by KickAudition::post
 };
 
 struct NoteRequest
 {
-    int code = previewMix; ///< a PreviewRequest code; 0 = the mix, as a MIDI note plays it
-    int presetRow = -1;    ///< ≥ 0: every lane plays this factory preset, without a WAV
+    int code = previewMix;                      ///< a PreviewRequest code; 0 = the mix, as a MIDI note plays it
+    int presetRow = -1;                         ///< ≥ 0: every lane plays this factory preset, without a WAV
+    const SourceSettings* kickValues = nullptr; ///< previewKick: the kick's values, as a source would hold them
+    const WaveSamplePtr* kickSample = nullptr;  ///< previewKick: the kick's WAV (nullptr or empty for none)
     int note = defaultNote;
     float velocity = 1.0f;   ///< 0 … 1
     float jitterDraw = 0.5f; ///< the note's random draw, 0 … 1; 0.5 detunes nothing
@@ -55,7 +58,8 @@ struct NoteSetup
 using SourceSampleReferences = std::array<const WaveSamplePtr*, numSources>;
 
 /** The lanes of a note: the sources of the morph layout (the mix), one source, a
-    layer solo or a factory preset; each source's current values with its WAV's
+    layer solo, a factory preset or an auditioned kick (one lane, played as a source
+    holding it plays alone); each source's current values with its WAV's
     duration as Duration when it holds one; the pitch factor and the velocity gain.
 */
 void setUpNote (NoteSetup& setup, const NoteRequest& request, const ParameterReader& parameters,

@@ -24,6 +24,12 @@ bool Processor::isBusesLayoutSupported (const BusesLayout& layouts) const
     return out == juce::AudioChannelSet::stereo() || out == juce::AudioChannelSet::mono();
 }
 
+void Processor::postKickAudition (const ombrel::Kick& kick)
+{
+    player.audition.post (model.heldValues (kick.values), kick.sample, model.samples);
+    player.postPreview (previewKick);
+}
+
 void Processor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     juce::ScopedNoDenormals noDenormals;

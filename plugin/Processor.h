@@ -64,6 +64,12 @@ public:
     /** Asks the next audio block to start an audition note (a PreviewRequest code). Any thread. */
     void postPreview (int code) noexcept { player.postPreview (code); }
 
+    /** Auditions a kick that is in no source: the next audio block plays it as a
+        source holding it would play alone (previewKick), at the host's rate. Touches
+        no source, parameter or undo step. Message thread.
+    */
+    void postKickAudition (const ombrel::Kick& kick);
+
     /** Installs a source's WAV sample (or none) for the audio thread. Message thread. */
     void installSourceSample (int source, ombrel::WaveSamplePtr sample) { model.samples.install (source, std::move (sample)); }
 

@@ -88,6 +88,9 @@ SourceSamples::NoteStart::NoteStart (const SourceSamples& samples) noexcept :
         const auto* entry = owner.slots[source].load();
         references[source] = entry != nullptr ? &entry->sample : nullptr;
     }
+
+    const auto* entry = owner.slots[auditionSlot].load();
+    auditionReference = entry != nullptr ? &entry->sample : nullptr;
 }
 
 SourceSamples::NoteStart::~NoteStart()

@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-/** The four sources' WAV samples, shared with the audio thread.
+/** The four sources' WAV samples, and the audition's, shared with the audio thread.
 
     Threads: install on the message thread; load on any thread but the audio thread
     (it takes a lock); NoteStart on the audio thread only, one at a time (a host never
@@ -38,6 +38,9 @@
       again. The audio thread therefore only ever drops references an entry still
       backs: it never frees a sample, and no voice reads a freed one. An entry that
       fails the test stays until a later install, or until this object goes.
+    - A fifth slot, auditionSlot, holds the WAV of the kick the preset window auditions
+      (KickAudition): no source plays it, only an audition note does, and it is read
+      and released by the same rules.
 
     Why reference counts and not per-voice published pointers: the voices already own
     their samples by reference, so "no voice holds it" is exactly a use count of 1,
@@ -52,8 +55,11 @@ public:
     SourceSamples() = default;
     ~SourceSamples();
 
-    /** Installs a source's sample (or none), and releases what nothing can reach any
-        more. Message thread.
+    /** The slot of the auditioned kick's WAV, after the four sources'. */
+    static constexpr int auditionSlot = ombrel::numSources;
+
+    /** Installs a source's sample (or none) or the audition's (auditionSlot), and
+        releases what nothing can reach any more. Message thread.
     */
     void install (int source, ombrel::WaveSamplePtr sample);
 
@@ -82,10 +88,14 @@ public:
 
         const References& samples() const noexcept { return references; }
 
+        /** The auditioned kick's sample reference (nullptr for none). */
+        const ombrel::WaveSamplePtr* audition() const noexcept { return auditionReference; }
+
     private:
         const SourceSamples& owner;
         uint64_t count;
         References references{};
+        const ombrel::WaveSamplePtr* auditionReference = nullptr;
 
         JUCE_DECLARE_NON_COPYABLE (NoteStart)
     };
@@ -105,10 +115,10 @@ private:
     /** Whether an entry can go, by the rule above; notes when it left its last slot. */
     bool canRelease (Entry& entry, uint64_t countAfterStore) const noexcept;
 
-    juce::CriticalSection lock; // install and load; never the audio thread
-    std::array<Slot, ombrel::numSources> slots{};
-    mutable std::atomic<uint64_t> noteStarts{ 0 }; // odd while a note start reads the slots
-    std::vector<std::unique_ptr<Entry>> entries;   // guarded by lock
+    juce::CriticalSection lock;                       // install and load; never the audio thread
+    std::array<Slot, ombrel::numSources + 1> slots{}; // the sources', then the audition's
+    mutable std::atomic<uint64_t> noteStarts{ 0 };    // odd while a note start reads the slots
+    std::vector<std::unique_ptr<Entry>> entries;      // guarded by lock
 
     JUCE_DECLARE_NON_COPYABLE (SourceSamples)
 };

@@ -313,8 +313,7 @@ void PresetBrowser::updateButtons()
     const bool valid = entry.has_value();
     const bool user = valid && ! entry->key.isFactory();
 
-    // Auditions play factory presets; a user kick is heard by loading it.
-    previewButton.setEnabled (valid && ! user);
+    previewButton.setEnabled (valid);
     favouriteButton.setEnabled (valid);
     favouriteButton.setButtonText (valid && entry->favourite ? "Unfavourite" : "Favourite");
     renameButton.setEnabled (user);
@@ -328,10 +327,27 @@ void PresetBrowser::updateButtons()
 
 void PresetBrowser::preview()
 {
-    const int preset = selectedPreset();
+    const auto entry = selectedEntry();
 
-    if (isPreset (preset))
-        processor.postPreview (ombrel::previewFactoryPreset + preset);
+    if (! entry.has_value())
+        return;
+
+    if (entry->key.isFactory())
+    {
+        if (isPreset (entry->key.preset))
+            processor.postPreview (ombrel::previewFactoryPreset + entry->key.preset);
+
+        return;
+    }
+
+    // Read as a load reads it, so the audition is what loading the kick would play now.
+    const auto file = fileOf (entry->key);
+    const auto reading = ombrel::readKickFile (file != juce::File() ? file : library.folder().getChildFile (entry->key.fileName));
+
+    if (reading.kick.has_value())
+        processor.postKickAudition (*reading.kick);
+    else
+        warn ("Kick file", reading.error);
 }
 
 void PresetBrowser::toggleFavourite()

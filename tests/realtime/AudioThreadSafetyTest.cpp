@@ -6,6 +6,7 @@
 
 #include "AudioThreadGuard.h"
 #include "plugin/Processor.h"
+#include "presets/ParameterCatalogue.h"
 
 #include <gtest/gtest.h>
 
@@ -514,6 +515,109 @@ TEST (AudioThreadSafety, NoteStartsGoOnWhileAnotherThreadIsStoppedInsideASampleL
     EXPECT_EQ (finished, 200) << failedWait;
 
     const auto seen = AudioThreadGuard::counts();
+    EXPECT_EQ (seen.allocations, 0u) << seen.firstOffender;
+    EXPECT_EQ (seen.mutexLocks, 0u) << seen.firstOffender;
+    EXPECT_EQ (seen.frees, 0u) << seen.firstOffender;
+}
+
+namespace
+{
+/** A kick as the preset window hands it over: factory values, a WAV when frames > 0. */
+ombrel::Kick auditionKick (int preset, int frames)
+{
+    ombrel::Kick kick;
+    kick.name = "Audition";
+    kick.values = ombrel::presetSettings (preset);
+
+    if (frames > 0)
+    {
+        kick.sample = makeWave (frames);
+        kick.values[ombrel::sp::wavDuration] = 50.0f;
+    }
+
+    return kick;
+}
+
+float peakOf (const juce::AudioBuffer<float>& buffer)
+{
+    return buffer.getMagnitude (0, 0, buffer.getNumSamples());
+}
+} // namespace
+
+TEST (AudioThreadSafety, AKickAuditionStartsWithoutAllocatingFreeingOrLocking)
+{
+    Processor processor;
+    processor.prepareToPlay (48000.0, 512);
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+
+    // One after the other: a WAV kick, another WAV kick (the first one's WAV leaves the
+    // audition slot while a voice still plays it), a synthesised kick, a WAV kick again.
+    // Each audition sounds, and no block allocates, frees or locks, even the blocks
+    // in which a voice lets go of a WAV that the audition slot no longer holds.
+    AudioThreadGuard::resetCounts();
+    int sounded = 0;
+
+    for (const auto& kick : { auditionKick (3, 4000), auditionKick (5, 6000), auditionKick (7, 0), auditionKick (1, 3000) })
+    {
+        processor.postKickAudition (kick);
+        float peak = 0.0f;
+
+        for (int block = 0; block < 8; ++block)
+        {
+            {
+                AudioThreadScope scope;
+                processor.processBlock (buffer, midi);
+            }
+
+            peak = std::max (peak, peakOf (buffer));
+        }
+
+        sounded += peak > 0.01f ? 1 : 0;
+    }
+
+    EXPECT_EQ (sounded, 4) << "every audition played";
+    auto seen = AudioThreadGuard::counts();
+    EXPECT_EQ (seen.allocations, 0u) << seen.firstOffender;
+    EXPECT_EQ (seen.mutexLocks, 0u) << seen.firstOffender;
+    EXPECT_EQ (seen.frees, 0u) << seen.firstOffender;
+
+    // While the message thread keeps posting kicks (new WAVs each time, and none), the
+    // audio thread keeps starting auditions, MIDI notes and source previews.
+    std::atomic<bool> stop{ false };
+    std::thread poster (
+        [&]
+        {
+            for (int i = 0; ! stop.load(); ++i)
+            {
+                processor.postKickAudition (auditionKick (i % 16, (i % 3) == 0 ? 0 : 500 + (i % 5) * 300));
+                std::this_thread::yield();
+            }
+        });
+
+    AudioThreadGuard::resetCounts();
+
+    for (int block = 0; block < 600; ++block)
+    {
+        midi.clear();
+
+        if (block % 7 == 3)
+            midi.addEvent (juce::MidiMessage::noteOn (1, 36 + block % 12, (juce::uint8) 90), block % 512);
+
+        {
+            AudioThreadScope scope;
+
+            if (block % 5 == 0)
+                processor.postPreview (Processor::previewSource + block % 4);
+
+            processor.processBlock (buffer, midi);
+        }
+    }
+
+    stop = true;
+    poster.join();
+
+    seen = AudioThreadGuard::counts();
     EXPECT_EQ (seen.allocations, 0u) << seen.firstOffender;
     EXPECT_EQ (seen.mutexLocks, 0u) << seen.firstOffender;
     EXPECT_EQ (seen.frees, 0u) << seen.firstOffender;

@@ -172,7 +172,7 @@ TEST_F (UserKickStep, LoadButtonsLoadAUserKickAsOneUndoableStep)
     processor.installSourceSample (2, vurutest::makeWave (-0.5f, 480));
     vurutest::choose (browser->getOriginSelector(), 2);
     ASSERT_EQ (selected(), "user:Sampled");
-    EXPECT_FALSE (browser->getPreviewButton().isEnabled()) << "auditions play factory kicks";
+    EXPECT_TRUE (browser->getPreviewButton().isEnabled()) << "a user kick is auditioned too";
 
     const auto before = stateOf (2);
     click (browser->getLoadButton (2));

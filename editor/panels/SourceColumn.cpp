@@ -17,7 +17,14 @@ SourceColumn::Layout SourceColumn::layout (int height)
     using R = juce::Rectangle<int>;
     Layout b;
 
-    b.sourceBoxes = { R (0, 0, 135, 28), R (142, 0, 135, 28), R (0, 32, 135, 28), R (142, 32, 135, 28) };
+    // Two boxes a row, each with its previous/next arrows stacked at its right.
+    for (int s = 0; s < numSources; ++s)
+    {
+        const R slot (s % 2 == 0 ? 0 : 142, s < 2 ? 0 : 32, 135, 28);
+        b.sourceBoxes[(size_t) s] = slot.withWidth (120);
+        b.previousArrows[(size_t) s] = { slot.getRight() - 14, slot.getY(), 14, 14 };
+        b.nextArrows[(size_t) s] = { slot.getRight() - 14, slot.getY() + 14, 14, 14 };
+    }
     b.morphLayoutBox = { 0, 66, width, 25 };
     b.morphFieldArea = { 0, 98, width, 101 };
 
@@ -60,6 +67,17 @@ SourceColumn::SourceColumn (Processor& p) : processor (p)
             if (const int preset = sourceBoxes[(size_t) s].getSelectedItemIndex(); preset >= 0)
                 processor.model.loadSource (s, preset);
         };
+    }
+
+    for (int s = 0; s < numSources; ++s)
+    {
+        auto& previous = previousArrows[(size_t) s];
+        auto& next = nextArrows[(size_t) s];
+        previous.setDirection (widgets::StepArrow::Direction::previous);
+        previous.setTooltip ("Load the previous kick of the preset window's list into " + sourceLetter (s) + ".");
+        next.setTooltip ("Load the next kick of the preset window's list into " + sourceLetter (s) + ".");
+        previous.onClick = [this, s] { stepKick (s, -1); };
+        next.onClick = [this, s] { stepKick (s, 1); };
     }
 
     morphLayoutBox.addItem ("Morph A / B", 1);
@@ -105,6 +123,8 @@ SourceColumn::SourceColumn (Processor& p) : processor (p)
     loadSetupButton.setButtonText ("Load setup");
 
     addAndShowAll (sourceBoxes);
+    addAndShowAll (previousArrows);
+    addAndShowAll (nextArrows);
     addAndShow (morphLayoutBox, saveSetupButton, loadSetupButton);
 
     for (int k : shownGlobalSliders)
@@ -127,7 +147,11 @@ void SourceColumn::resized()
     const auto b = layout (getHeight());
 
     for (size_t s = 0; s < sourceBoxes.size(); ++s)
+    {
         sourceBoxes[s].setBounds (b.sourceBoxes[s]);
+        previousArrows[s].setBounds (b.previousArrows[s]);
+        nextArrows[s].setBounds (b.nextArrows[s]);
+    }
 
     morphLayoutBox.setBounds (b.morphLayoutBox);
 
@@ -157,6 +181,12 @@ bool SourceColumn::sync()
     const bool samplesChanged = syncSourceBoxes();
     morphLayoutBox.setSelectedId ((int) processor.model.reader.morphLayout() + 1, juce::dontSendNotification);
     return samplesChanged;
+}
+
+void SourceColumn::stepKick (int source, int direction)
+{
+    if (onStepKick != nullptr)
+        onStepKick (source, direction);
 }
 
 void SourceColumn::toggleSweep()
@@ -216,7 +246,11 @@ bool SourceColumn::syncSourceBoxes()
     {
         auto sample = processor.loadSourceSample (s);
         const auto preset = juce::jlimit (0, numFactoryPresets - 1, processor.model.presetOfSource (s));
-        const auto name = sample != nullptr ? juce::String (sample->name) : juce::String (factoryPresets[(size_t) preset].name);
+        // A user kick is named by its own name, whether it plays a WAV or not.
+        const auto kickName = processor.model.kickNameOfSource (s);
+        const auto name = kickName.isNotEmpty() ? kickName
+                          : sample != nullptr   ? juce::String (sample->name)
+                                                : juce::String (factoryPresets[(size_t) preset].name);
         const auto text = sourceLetter (s) + "  " + name;
         auto& box = sourceBoxes[(size_t) s];
 

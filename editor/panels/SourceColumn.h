@@ -3,6 +3,7 @@
 #include "Panel.h"
 #include "editor/widgets/ChoiceBox.h"
 #include "editor/widgets/LabelledSlider.h"
+#include "editor/widgets/StepArrow.h"
 #include "engine/SourceParameters.h"
 #include "engine/WaveSample.h"
 
@@ -18,7 +19,8 @@ class SweepStopper;
 
 namespace ombrel::editor::panels
 {
-/** The left column: the four source boxes, the morph layout, the global sliders and
+/** The left column: the four source boxes (each with arrows that step it through the
+    preset window's list), the morph layout, the global sliders and
     switches, the sweep, and saving or loading a setup. The morph field display sits
     in the gap below the layout box (the window places it). Message thread.
 */
@@ -43,7 +45,7 @@ public:
 
     struct Layout
     {
-        std::array<juce::Rectangle<int>, numSources> sourceBoxes;
+        std::array<juce::Rectangle<int>, numSources> sourceBoxes, previousArrows, nextArrows;
         juce::Rectangle<int> morphLayoutBox, morphFieldArea;
         std::array<SliderRow, shownGlobalSliders.size()> globalRows;
         std::array<juce::Rectangle<int>, globalSwitches.size()> globalToggles;
@@ -79,7 +81,13 @@ public:
     /** Called before a sweep starts (the window shows the whole mix). */
     std::function<void()> onSweepStarting;
 
+    /** An arrow beside a source box: load the previous (−1) or next (+1) kick of the
+        preset window's list into that source.
+    */
+    std::function<void (int source, int direction)> onStepKick;
+
     std::array<widgets::ChoiceBox, numSources> sourceBoxes; ///< a choice loads a preset: delivered at once
+    std::array<widgets::StepArrow, numSources> previousArrows, nextArrows;
     widgets::ChoiceBox morphLayoutBox;
     std::array<widgets::LabelledSlider, numGlobals> globalSliders; ///< only the shown ones are attached
     std::array<juce::ToggleButton, globalSwitches.size()> globalToggles;
@@ -88,6 +96,7 @@ public:
 
 private:
     bool syncSourceBoxes();
+    void stepKick (int source, int direction);
 
     Processor& processor;
     std::array<std::unique_ptr<juce::ButtonParameterAttachment>, globalSwitches.size()> globalToggleAttachments;

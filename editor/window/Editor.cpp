@@ -65,6 +65,7 @@ void Editor::connectPanels()
 
     auto& sources = editorPanels.sources;
     sources.onSweepStarting = [this] { sweepStarting(); };
+    sources.onStepKick = [this] (int source, int direction) { presetBrowser().getBrowser().stepSource (source, direction); };
     sources.saveSetupButton.onClick = [this] { openSetupChooser (true); };
     sources.loadSetupButton.onClick = [this]
     {
@@ -326,12 +327,20 @@ void Editor::showWavLibrary()
     wavLibraryWindow->showCentredOn (*this);
 }
 
-void Editor::showPresetBrowser()
+browsers::PresetBrowserWindow& Editor::presetBrowser()
 {
     if (presetBrowserWindow == nullptr)
+    {
         presetBrowserWindow = std::make_unique<browsers::PresetBrowserWindow> (processor, theme);
+        presetBrowserWindow->getBrowser().setEditSourceProvider ([this] { return state.editSource; });
+    }
 
-    presetBrowserWindow->showCentredOn (*this);
+    return *presetBrowserWindow;
+}
+
+void Editor::showPresetBrowser()
+{
+    presetBrowser().showCentredOn (*this);
 }
 
 void Editor::mouseDown (const juce::MouseEvent& event)

@@ -93,6 +93,11 @@ public:
     void showPresetBrowser();
     browsers::PresetBrowserWindow* getPresetBrowserWindow() const noexcept { return presetBrowserWindow.get(); }
 
+    /** The preset window, made (not shown) on first use: "Save kick…" saves the edit
+        source, and the arrows beside the source boxes step through its list.
+    */
+    browsers::PresetBrowserWindow& presetBrowser();
+
     /** A left-button press on the background moves the host's window (Windows). */
     void mouseDown (const juce::MouseEvent&) override;
 

@@ -163,9 +163,7 @@ TEST_F (ActionsWindow, AFailedSetupLoadShowsARealWarningBoxTitledSetupFile)
     answering.answer.replaceWithText ("<NotOurs/>");
 
     clickAt (centreInEditor (editor->getPanels().sources.loadSetupButton));
-    pump (200);
-
-    auto* box = dynamic_cast<juce::AlertWindow*> (topModal());
+    auto* box = dynamic_cast<juce::AlertWindow*> (waitForModal());
     ASSERT_NE (box, nullptr);
     EXPECT_EQ (box->getName(), "Setup file");
 }
@@ -182,9 +180,8 @@ TEST_F (ActionsWindow, TheHistoryMenuOpensOnItsButtonAndIsSavedAsAPicture)
     pump (100);
 
     clickAt (centreInEditor (editor->getPanels().editBar.historyButton));
-    pump (300);
-
-    auto* menu = topModal();
+    auto* menu = waitForModal();
+    pump (100);
     ASSERT_NE (menu, nullptr) << "the history menu opened";
     EXPECT_EQ (&menu->getLookAndFeel(), &editor->getTheme());
 
@@ -245,8 +242,8 @@ TEST_F (ActionsWindow, AChoiceFromASourceBoxsRealPopupLoadsThatPreset)
     {
         SCOPED_TRACE (round);
         clickAt (editor->getLocalArea (&box, box.getLocalBounds()).getCentre());
-        pump (200);
-        auto* menu = topModal();
+        auto* menu = waitForModal();
+        pump (50);
         ASSERT_NE (menu, nullptr) << "the item list opened";
         // The list opens on the shown item; one down picks the next preset.
         pressKey (*menu, juce::KeyPress (juce::KeyPress::downKey));

@@ -25,6 +25,17 @@ inline juce::Component* topModal()
     return modal.getNumModalComponents() > 0 ? modal.getModalComponent (0) : nullptr;
 }
 
+/** The modal component on top once one shows (the loop pumped meanwhile, for up to
+    `limitMs`: a loaded machine can take a while to open a menu), or null.
+*/
+inline juce::Component* waitForModal (int limitMs = 3000)
+{
+    for (int waited = 0; topModal() == nullptr && waited < limitMs; waited += 20)
+        pump (20);
+
+    return topModal();
+}
+
 /** Puts a component on the desktop as a window with a title bar and shows it. */
 inline void showAsWindow (juce::Component& component)
 {

@@ -43,10 +43,16 @@ std::vector<Expected> expectedBounds (Editor& e, Size size, int page)
     };
 
     // Left column: fixed.
-    add ("source A", c.sources.sourceBoxes[0], { 22, 63, 135, 28 });
-    add ("source B", c.sources.sourceBoxes[1], { 164, 63, 135, 28 });
-    add ("source C", c.sources.sourceBoxes[2], { 22, 95, 135, 28 });
-    add ("source D", c.sources.sourceBoxes[3], { 164, 95, 135, 28 });
+    // Each source box leaves the right 15 px of its 135 to its previous/next arrows.
+    const R slots[] = { { 22, 63, 135, 28 }, { 164, 63, 135, 28 }, { 22, 95, 135, 28 }, { 164, 95, 135, 28 } };
+    for (int s = 0; s < 4; ++s)
+    {
+        const auto slot = slots[s];
+        const auto letter = std::string (1, (char) ('A' + s));
+        add ("source " + letter, c.sources.sourceBoxes[(size_t) s], slot.withWidth (120));
+        add ("previous " + letter, c.sources.previousArrows[(size_t) s], { slot.getRight() - 14, slot.getY(), 14, 14 });
+        add ("next " + letter, c.sources.nextArrows[(size_t) s], { slot.getRight() - 14, slot.getY() + 14, 14, 14 });
+    }
     add ("morph layout", c.sources.morphLayoutBox, { 22, 129, 277, 25 });
 
     const int shown[] = { 0, 1, 2, 8, 9 };

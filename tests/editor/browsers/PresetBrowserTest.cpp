@@ -63,14 +63,7 @@ struct PresetBrowserFixture : testing::Test
         return *browser;
     }
 
-    void TearDown() override
-    {
-        if (browser != nullptr)
-            browser->setLookAndFeel (nullptr);
-
-        browser.reset();
-        pumpMessages();
-    }
+    void TearDown() override { vurutest::closeBrowser (browser); }
 
     juce::StringArray listedNames() const { return vurutest::presetNames (browser->getRows()); }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/EditorTestSupport.h"
+#include "editor/browsers/PresetBrowser.h"
 #include "presets/FactoryPresets.h"
 
 #include <juce_core/juce_core.h>
@@ -30,5 +32,16 @@ inline juce::StringArray presetNames (const std::vector<int>& presets)
         names.add (ombrel::factoryPresets[(size_t) p].name);
 
     return names;
+}
+/** Lets a test's preset browser go: its look-and-feel first (the theme outlives it),
+    then the browser, then the messages it left.
+*/
+inline void closeBrowser (std::unique_ptr<ombrel::editor::browsers::PresetBrowser>& browser)
+{
+    if (browser != nullptr)
+        browser->setLookAndFeel (nullptr);
+
+    browser.reset();
+    pumpMessages();
 }
 } // namespace vurutest

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PresetTestSupport.h"
 #include "editor/EditorTestSupport.h"
 #include "editor/RecordingDesktop.h"
 #include "editor/browsers/PresetBrowser.h"
@@ -76,14 +77,7 @@ struct UserKicksFixture : testing::Test
         return *browser;
     }
 
-    void TearDown() override
-    {
-        if (browser != nullptr)
-            browser->setLookAndFeel (nullptr);
-
-        browser.reset();
-        pumpMessages();
-    }
+    void TearDown() override { closeBrowser (browser); }
 
     /** The listed kicks' names, "user:" before a user kick's. */
     juce::StringArray listed() const

@@ -2,8 +2,10 @@
 
 #include "EditorState.h"
 #include "Panel.h"
+
 #include "editor/PageModel.h"
 #include "editor/widgets/LabelledSlider.h"
+#include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
 #include <functional>

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "Panel.h"
+
 #include "editor/widgets/ChoiceBox.h"
 #include "editor/widgets/LabelledSlider.h"
 #include "editor/widgets/StepArrow.h"
 #include "engine/SourceParameters.h"
 #include "engine/WaveSample.h"
+#include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
 #include <functional>

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "Panel.h"
+
 #include "engine/SourceParameters.h"
+#include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
 

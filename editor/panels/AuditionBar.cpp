@@ -1,7 +1,5 @@
 #include "AuditionBar.h"
 
-#include "plugin/Processor.h"
-
 namespace ombrel::editor::panels
 {
 AuditionBar::Layout AuditionBar::layout (int width)
@@ -18,7 +16,7 @@ AuditionBar::Layout AuditionBar::layout (int width)
     return b;
 }
 
-AuditionBar::AuditionBar (Processor& p) : processor (p)
+AuditionBar::AuditionBar()
 {
     const char* auditionTexts[] = { "Mix", "A", "B", "C", "D" };
 
@@ -34,7 +32,11 @@ AuditionBar::AuditionBar (Processor& p) : processor (p)
 
     previewButton.setButtonText ("Preview");
     previewButton.setTooltip ("Preview the selected Mix or individual source. Click A, B, C or D to hear and edit that source.");
-    previewButton.onClick = [this] { processor.postPreview (audition); };
+    previewButton.onClick = [this]
+    {
+        if (onPreview != nullptr)
+            onPreview();
+    };
     randomButton.setButtonText ("Random");
     saveWavButton.setButtonText ("Save WAV");
     dragWave.setButtonText ("Drag WAV");
@@ -56,9 +58,9 @@ void AuditionBar::resized()
     dragWave.setBounds (b.dragWave);
 }
 
-void AuditionBar::lightAuditionButton()
+void AuditionBar::lightAuditionButton (int selection)
 {
     for (size_t k = 0; k < auditionButtons.size(); ++k)
-        auditionButtons[k].setToggleState ((int) k == audition, juce::dontSendNotification);
+        auditionButtons[k].setToggleState ((int) k == selection, juce::dontSendNotification);
 }
 } // namespace ombrel::editor::panels

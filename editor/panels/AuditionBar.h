@@ -6,8 +6,6 @@
 #include <array>
 #include <functional>
 
-class Processor;
-
 namespace ombrel::editor::panels
 {
 /** The bar above the waveform: what "Preview" plays (Mix, A … D), "Preview",
@@ -27,26 +25,21 @@ public:
     /** Where everything sits in a bar this wide: the WAV buttons keep to the right. Pure. */
     static Layout layout (int width);
 
-    explicit AuditionBar (Processor& processor);
+    AuditionBar();
 
     void resized() override;
 
-    /** What "Preview" plays: 0 = Mix, 1 … 4 = source A … D. */
-    void setAudition (int selection) noexcept { audition = selection; }
-
-    /** Lights the button of what "Preview" plays. */
-    void lightAuditionButton();
+    /** Lights the button of what "Preview" plays: 0 = Mix, 1 … 4 = source A … D. */
+    void lightAuditionButton (int selection);
 
     /** A click on Mix (0) or A … D (1 … 4). */
     std::function<void (int selection)> onAuditionChosen;
+    /** "Preview" was clicked. */
+    std::function<void()> onPreview;
 
     std::array<juce::TextButton, 5> auditionButtons; // Mix, A … D
     juce::TextButton previewButton, randomButton, saveWavButton;
     widgets::DragWaveButton dragWave;
-
-private:
-    Processor& processor;
-    int audition = 0;
 
     JUCE_DECLARE_NON_COPYABLE (AuditionBar)
 };

@@ -2,10 +2,10 @@
 
 #include "AuditionBar.h"
 #include "EditBar.h"
+#include "FrequencyBar.h"
 #include "HeaderBar.h"
 #include "PagePanel.h"
 #include "SourceColumn.h"
-#include "SpectrumBar.h"
 #include "TimelineBar.h"
 
 namespace ombrel::editor::panels
@@ -14,20 +14,20 @@ namespace ombrel::editor::panels
 struct EditorPanels
 {
     explicit EditorPanels (Processor& processor) :
-        sources (processor), auditions (processor), editBar (processor), pages (processor), timelineBar (processor)
+        sources (processor), editBar (processor), pages (processor), timelineBar (processor)
     {
     }
 
     /** Every panel, in the order the window adds them. */
     std::array<Panel*, 7> all() noexcept
     {
-        return { &header, &sources, &auditions, &spectrumBar, &editBar, &pages, &timelineBar };
+        return { &header, &sources, &auditions, &frequencyBar, &editBar, &pages, &timelineBar };
     }
 
     HeaderBar header;
     SourceColumn sources;
     AuditionBar auditions;
-    SpectrumBar spectrumBar;
+    FrequencyBar frequencyBar;
     EditBar editBar;
     PagePanel pages;
     TimelineBar timelineBar;

@@ -75,11 +75,12 @@ void Editor::connectPanels()
 
     auto& auditions = editorPanels.auditions;
     auditions.onAuditionChosen = [this] (int selection) { selectAudition (selection); };
+    auditions.onPreview = [this] { processor.postPreview (state.audition); };
     auditions.randomButton.onClick = [this] { randomise(); };
     auditions.saveWavButton.onClick = [this] { openWavExportChooser(); };
     auditions.dragWave.onDragOut = [this] { dragKickOut(); };
 
-    editorPanels.spectrumBar.onChange = [this] { needsRefresh = true; };
+    editorPanels.frequencyBar.onChange = [this] { needsRefresh = true; };
 
     auto& editBar = editorPanels.editBar;
     editBar.onEditSourceChosen = [this] { editSourceChosen(); };
@@ -108,7 +109,6 @@ void Editor::selectPage (int page)
 void Editor::selectAudition (int selection)
 {
     state.audition = selection;
-    editorPanels.auditions.setAudition (selection);
 
     if (selection > 0)
         editorPanels.editBar.editSourceBox.setSelectedId (selection, juce::dontSendNotification);
@@ -120,10 +120,7 @@ void Editor::editSourceChosen()
 {
     // The audition follows the edited source; Mix stays Mix.
     if (const int chosen = editorPanels.editBar.getChosenEditSource(); state.audition > 0 && chosen >= 0)
-    {
         state.audition = chosen + 1;
-        editorPanels.auditions.setAudition (state.audition);
-    }
 
     refreshPageControls();
 }
@@ -132,7 +129,6 @@ void Editor::sweepStarting()
 {
     // A sweep plays the mix, on a page that shows it.
     state.audition = 0;
-    editorPanels.auditions.setAudition (0);
 
     if (state.page == clickPage || state.page == gritPage)
     {
@@ -173,7 +169,7 @@ void Editor::resized()
     p.header.setBounds (b.headerBar);
     p.sources.setBounds (b.sourceColumn);
     p.auditions.setBounds (b.auditionBar);
-    p.spectrumBar.setBounds (b.spectrumBar);
+    p.frequencyBar.setBounds (b.frequencyBar);
     p.editBar.setBounds (b.editBar);
     p.pages.setBounds (b.pagePanel);
     p.timelineBar.setBounds (b.timelineBar);
@@ -221,7 +217,7 @@ void Editor::timerCallback()
         repaint (waveformArea);
     }
 
-    p.auditions.lightAuditionButton();
+    p.auditions.lightAuditionButton (state.audition);
     displays->tick (std::exchange (needsRefresh, false));
 }
 
@@ -232,9 +228,9 @@ displays::DisplayViewState Editor::displayViewState() const
              state.editSource,
              state.audition,
              p.editBar.zoomBox.getSelectedId(),
-             p.spectrumBar.spectrumRangeBox.getSelectedId(),
+             p.frequencyBar.spectrumRangeBox.getSelectedId(),
              p.editBar.getGainBand(),
-             p.spectrumBar.tiltToggle.getToggleState(),
+             p.frequencyBar.tiltToggle.getToggleState(),
              p.editBar.getDriveLayer(),
              p.pages.envelopeToggle.getToggleState() };
 }

@@ -28,8 +28,8 @@ Bounds compute (int width, int height)
     b.auditionBar = { 321, 63, right, AuditionBar::height };
     b.waveformArea = { 321, 102, right, 138 + gy };
     b.spectrumArea = { 321, 251 + gy, right, 124 + dy - gy };
-    b.spectrumBar = { b.spectrumArea.getRight() - 10 - SpectrumBar::width, b.spectrumArea.getY() + 2, SpectrumBar::width,
-                      SpectrumBar::height };
+    b.frequencyBar = { b.spectrumArea.getRight() - 10 - FrequencyBar::width, b.spectrumArea.getY() + 2, FrequencyBar::width,
+                       FrequencyBar::height };
     b.editBar = { 321, 389 + dy, right, EditBar::height };
     b.pagePanel = { 321, 428 + dy, right, PagePanel::height };
 

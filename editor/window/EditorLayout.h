@@ -20,7 +20,7 @@ struct Bounds
     juce::Rectangle<int> header, logo, title;
 
     // The panels.
-    juce::Rectangle<int> headerBar, sourceColumn, auditionBar, spectrumBar, editBar, pagePanel, timelineBar;
+    juce::Rectangle<int> headerBar, sourceColumn, auditionBar, frequencyBar, editBar, pagePanel, timelineBar;
 
     // The displays.
     juce::Rectangle<int> morphFieldArea, waveformArea, spectrumArea, timelineArea;

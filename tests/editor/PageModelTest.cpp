@@ -266,9 +266,9 @@ TEST_F (EditorFixture, ViewOnlyControlsChangeNoParameter)
     const auto before = vurutest::allParameterValues (processor);
 
     vurutest::choose (c.editBar.zoomBox, 3);
-    vurutest::choose (c.spectrumBar.spectrumRangeBox, 1);
-    vurutest::click (c.spectrumBar.tiltToggle);
-    EXPECT_TRUE (c.spectrumBar.tiltToggle.getToggleState());
+    vurutest::choose (c.frequencyBar.spectrumRangeBox, 1);
+    vurutest::click (c.frequencyBar.tiltToggle);
+    EXPECT_TRUE (c.frequencyBar.tiltToggle.getToggleState());
     vurutest::click (c.pages.envelopeToggle);
     EXPECT_TRUE (c.pages.envelopeToggle.getToggleState());
     editor->timerCallback();

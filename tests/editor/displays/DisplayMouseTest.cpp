@@ -83,7 +83,7 @@ TEST_F (DisplayMouse, ViewsCoverThePanelsBehindTheirControls)
 
     // The controls on the panels still get the clicks.
     for (juce::Component* control :
-         { (juce::Component*) &panels().spectrumBar.tiltToggle, (juce::Component*) &panels().spectrumBar.spectrumRangeBox,
+         { (juce::Component*) &panels().frequencyBar.tiltToggle, (juce::Component*) &panels().frequencyBar.spectrumRangeBox,
            (juce::Component*) &panels().timelineBar.includeToggles[1], (juce::Component*) &panels().timelineBar.loopToggle })
     {
         auto* hit = editor->getComponentAt (inEditor (*control).getCentre());

@@ -184,11 +184,11 @@ TEST_F (DisplayRefresh, ControlsThatAskForARefreshRenderOnce)
     EXPECT_EQ (rendersInOneTick(), 1);
     EXPECT_EQ (rendersInOneTick(), 0);
 
-    vurutest::click (c.spectrumBar.tiltToggle);
+    vurutest::click (c.frequencyBar.tiltToggle);
     EXPECT_EQ (rendersInOneTick(), 1);
     expectShowsCurrentKick();
 
-    vurutest::choose (c.spectrumBar.spectrumRangeBox, 1);
+    vurutest::choose (c.frequencyBar.spectrumRangeBox, 1);
     EXPECT_EQ (rendersInOneTick(), 1);
     expectShowsCurrentKick();
 

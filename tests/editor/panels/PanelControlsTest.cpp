@@ -62,7 +62,7 @@ TEST_F (EditorFixture, ButtonsCarryTheirTextsAndTooltips)
         { &c.pages.removeBandButton, "Remove band", "" },
         { &c.auditions.randomButton, "Random", "" },
         { &c.auditions.dragWave, "Drag WAV", "" },
-        { &c.spectrumBar.tiltToggle, "Tilt 4.5 dB/oct", "" },
+        { &c.frequencyBar.tiltToggle, "Tilt 4.5 dB/oct", "" },
         { &c.sources.sweepButton, "Sweep", "Start from the current morph position or stop the sweep." },
         { &c.timelineBar.loopToggle, "Loop", "Repeat with a direct blend from the last active kick to the first." },
         { &c.timelineBar.pingPongToggle, "Ping-pong", "With Loop on, retrace the same points in reverse before repeating." },
@@ -99,7 +99,7 @@ TEST_F (EditorFixture, ButtonsCarryTheirTextsAndTooltips)
 
     EXPECT_EQ (c.sources.sweepMaxSlider.slider.getTooltip(), "Set the upper limit for the Sweep time slider, in seconds.");
     EXPECT_FALSE (c.pages.envelopeToggle.getToggleState());
-    EXPECT_FALSE (c.spectrumBar.tiltToggle.getToggleState());
+    EXPECT_FALSE (c.frequencyBar.tiltToggle.getToggleState());
 }
 
 TEST_F (EditorFixture, ComboBoxesHoldTheirItemsIdsAndFirstSelections)
@@ -136,7 +136,7 @@ TEST_F (EditorFixture, ComboBoxesHoldTheirItemsIdsAndFirstSelections)
         { &c.editBar.driveLayerBox, { "Drive layer 1", "Drive layer 2", "Drive layer 3" }, 1 },
         { &c.editBar.zoomBox, { "Full kick", "First 100 ms", "First 25 ms", "First 10 ms", "First 5 ms" }, 1 },
         { &c.editBar.gainBandBox, { "Gain band 1", "Gain band 2", "Gain band 3", "Gain band 4" }, 1 },
-        { &c.spectrumBar.spectrumRangeBox, { "Whole kick", "Zoom window", "Gain band" }, 2 },
+        { &c.frequencyBar.spectrumRangeBox, { "Whole kick", "Zoom window", "Gain band" }, 2 },
     };
 
     for (auto& row : table)

@@ -175,7 +175,7 @@ TEST (PanelLayout, EveryLayoutFunctionKeepsInsideItsPanelAtEverySize)
             EXPECT_LT (page.presetClickButton.getRight(), page.resetSourceButton.getX());
 
             // The bars that sit on the displays stay inside their display's panel.
-            EXPECT_TRUE (b.spectrumArea.contains (b.spectrumBar));
+            EXPECT_TRUE (b.spectrumArea.contains (b.frequencyBar));
             EXPECT_TRUE (b.timelineArea.contains (b.timelineBar));
             EXPECT_TRUE (b.sourceColumn.contains (b.morphFieldArea));
             EXPECT_FALSE (b.waveformArea.intersects (b.auditionBar));

@@ -256,42 +256,44 @@ std::vector<ActionCase> actionCases()
                            b.tick();
                            ASSERT_EQ (b.c().sources.sourceBoxes[2].getSelectedId(), 0) << "a WAV name is no item";
                        },
-                       [] (Bench& b) { b.c().sources.sourceBoxes[2].choose (3); }, [] (Bench& b) { return b.presetChanges (2, 2); },
-                       "Load source", 1, [] (Bench& b) { EXPECT_EQ (b.processor.loadSourceSample (2), nullptr); } });
+                       [] (Bench& b) { b.c().sources.sourceBoxes[2].choose (3); },
+                       [] (Bench& b) { return b.presetChanges (2, 2); }, "Load source", 1,
+                       [] (Bench& b) { EXPECT_EQ (b.processor.loadSourceSample (2), nullptr); } });
 
-    cases.push_back (
-        { "Random loads four presets and draws Morph", nullptr, [] (Bench& b) { vurutest::click (b.c().auditions.randomButton); },
-          [] (Bench& b)
-          {
-              // The presets drawn are read back; their values are the table's.
-              Values expected;
+    cases.push_back ({ "Random loads four presets and draws Morph", nullptr,
+                       [] (Bench& b) { vurutest::click (b.c().auditions.randomButton); },
+                       [] (Bench& b)
+                       {
+                           // The presets drawn are read back; their values are the table's.
+                           Values expected;
 
-              for (int s = 0; s < numSources; ++s)
-              {
-                  const auto values = presetSettings (b.model().presetOfSource (s));
+                           for (int s = 0; s < numSources; ++s)
+                           {
+                               const auto values = presetSettings (b.model().presetOfSource (s));
 
-                  for (int i = 0; i < numSourceParameters; ++i)
-                      if (differs (b.rawBefore[id (s, i)], values[(size_t) i]))
-                          expected[id (s, i)] = values[(size_t) i];
-              }
+                               for (int i = 0; i < numSourceParameters; ++i)
+                                   if (differs (b.rawBefore[id (s, i)], values[(size_t) i]))
+                                       expected[id (s, i)] = values[(size_t) i];
+                           }
 
-              const auto morph = ParameterIds::global (gp::morph);
-              if (b.model().getParameterValue (morph) != b.rawBefore[morph])
-                  expected[morph] = b.model().getParameterValue (morph);
+                           const auto morph = ParameterIds::global (gp::morph);
+                           if (b.model().getParameterValue (morph) != b.rawBefore[morph])
+                               expected[morph] = b.model().getParameterValue (morph);
 
-              return expected;
-          },
-          "Load source", 4,
-          [] (Bench& b)
-          {
-              for (int s = 0; s < numSources; ++s)
-                  EXPECT_EQ (b.c().sources.sourceBoxes[(size_t) s].getSelectedId(), b.model().presetOfSource (s) + 1) << "shown at once";
+                           return expected;
+                       },
+                       "Load source", 4,
+                       [] (Bench& b)
+                       {
+                           for (int s = 0; s < numSources; ++s)
+                               EXPECT_EQ (b.c().sources.sourceBoxes[(size_t) s].getSelectedId(), b.model().presetOfSource (s) + 1)
+                                   << "shown at once";
 
-              const auto steps = b.processor.undoManager.getUndoDescriptions();
-              for (int k = 0; k < 4; ++k)
-                  EXPECT_EQ (steps[k], "Load source");
-          },
-          true });
+                           const auto steps = b.processor.undoManager.getUndoDescriptions();
+                           for (int k = 0; k < 4; ++k)
+                               EXPECT_EQ (steps[k], "Load source");
+                       },
+                       true });
 
     cases.push_back ({ "Random draws evenly enough to reach many presets and Morph values", nullptr,
                        [] (Bench& b)
@@ -477,11 +479,12 @@ std::vector<ActionCase> actionCases()
                        },
                        "Change morph layout" });
 
-    cases.push_back ({ "include toggle B turns B off", nullptr, [] (Bench& b) { vurutest::click (b.c().timelineBar.includeToggles[1]); },
-                       [] (Bench&) {
-                           return Values{ { ParameterIds::morphEnable (1), 0.0f } };
-                       },
-                       "Include source B", 1, [] (Bench& b) { EXPECT_FALSE (b.c().timelineBar.includeToggles[1].getToggleState()); } });
+    cases.push_back (
+        { "include toggle B turns B off", nullptr, [] (Bench& b) { vurutest::click (b.c().timelineBar.includeToggles[1]); },
+          [] (Bench&) {
+              return Values{ { ParameterIds::morphEnable (1), 0.0f } };
+          },
+          "Include source B", 1, [] (Bench& b) { EXPECT_FALSE (b.c().timelineBar.includeToggles[1].getToggleState()); } });
 
     cases.push_back ({ "include toggle of the only included source does nothing",
                        [] (Bench& b)
@@ -565,7 +568,8 @@ std::vector<ActionCase> actionCases()
                        juce::String() });
 
     cases.push_back ({ "a WAV dropped on box D loads into D while A is edited", nullptr,
-                       [] (Bench& b) { dropOn (b, testWav ("drop d.WAV", 12000), b.inEditor (b.c().sources.sourceBoxes[3]).getCentre()); },
+                       [] (Bench& b)
+                       { dropOn (b, testWav ("drop d.WAV", 12000), b.inEditor (b.c().sources.sourceBoxes[3]).getCentre()); },
                        [] (Bench& b) { return b.wavChanges (3, 250.0f); }, "Load WAV", 1,
                        [] (Bench& b)
                        {
@@ -628,21 +632,22 @@ std::vector<ActionCase> actionCases()
                                EXPECT_EQ (box.getSelectedId(), 0) << "boxes cleared";
                        } });
 
-    cases.push_back (
-        { "view controls change no parameter and open no step", nullptr,
-          [] (Bench& b)
-          {
-              auto& c = b.c();
-              for (auto* button : std::initializer_list<juce::Button*>{
-                       &c.auditions.auditionButtons[3], &c.auditions.previewButton, &c.auditions.auditionButtons[0], &c.pages.pageButtons[2], &c.pages.previewSoloButton,
-                       &c.pages.pageButtons[4], &c.pages.envelopeToggle, &c.spectrumBar.tiltToggle, &c.header.browsePresetsButton, &c.header.wavLibraryButton,
-                       &c.pages.pageButtons[0] })
-                  vurutest::click (*button);
+    cases.push_back ({ "view controls change no parameter and open no step", nullptr,
+                       [] (Bench& b)
+                       {
+                           auto& c = b.c();
+                           for (auto* button : std::initializer_list<juce::Button*>{
+                                    &c.auditions.auditionButtons[3], &c.auditions.previewButton, &c.auditions.auditionButtons[0],
+                                    &c.pages.pageButtons[2], &c.pages.previewSoloButton, &c.pages.pageButtons[4],
+                                    &c.pages.envelopeToggle, &c.frequencyBar.tiltToggle, &c.header.browsePresetsButton,
+                                    &c.header.wavLibraryButton, &c.pages.pageButtons[0] })
+                               vurutest::click (*button);
 
-              for (auto* box : { &c.editBar.editSourceBox, &c.editBar.zoomBox, &c.spectrumBar.spectrumRangeBox, &c.editBar.driveLayerBox, &c.editBar.gainBandBox })
-                  vurutest::choose (*box, 2);
-          },
-          nullptr, std::nullopt, 0 });
+                           for (auto* box : { &c.editBar.editSourceBox, &c.editBar.zoomBox, &c.frequencyBar.spectrumRangeBox,
+                                              &c.editBar.driveLayerBox, &c.editBar.gainBandBox })
+                               vurutest::choose (*box, 2);
+                       },
+                       nullptr, std::nullopt, 0 });
 
     cases.push_back ({ "Save setup and Save WAV write files and change nothing", nullptr,
                        [] (Bench& b)

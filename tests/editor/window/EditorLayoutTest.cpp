@@ -90,8 +90,8 @@ std::vector<Expected> expectedBounds (Editor& e, Size size, int page)
     add ("random", c.auditions.randomButton, { 625, 63, 72, 28 });
     add ("save wav", c.auditions.saveWavButton, { 714 + dx, 63, 88, 28 });
     add ("drag wav", c.auditions.dragWave, { 809 + dx, 63, 89, 28 });
-    add ("tilt", c.spectrumBar.tiltToggle, { 648 + dx, 253 + gy, 117, 20 });
-    add ("spectrum range", c.spectrumBar.spectrumRangeBox, { 769 + dx, 253 + gy, 119, 20 });
+    add ("tilt", c.frequencyBar.tiltToggle, { 648 + dx, 253 + gy, 117, 20 });
+    add ("spectrum range", c.frequencyBar.spectrumRangeBox, { 769 + dx, 253 + gy, 119, 20 });
     add ("edit source", c.editBar.editSourceBox, { 321, 389 + dy, 144, 27 });
     add ("zoom", c.editBar.zoomBox, { 475, 389 + dy, 134, 27 });
     add ("undo", c.editBar.undoButton, { 620, 389 + dy, 58, 27 });

@@ -402,7 +402,8 @@ TEST_F (SyncFixture, ChoosersAskForTheRightFilesAndActOnlyOnAChoice)
     const ChooserCase cases[] = {
         { &c.sources.saveSetupButton, "Save setup", "Ombrel Vuru.ombrelkick", "*.ombrelkick",
           Flags::saveMode | Flags::canSelectFiles | Flags::warnAboutOverwriting },
-        { &c.sources.loadSetupButton, "Load setup", "Ombrel Vuru.ombrelkick", "*.ombrelkick", Flags::openMode | Flags::canSelectFiles },
+        { &c.sources.loadSetupButton, "Load setup", "Ombrel Vuru.ombrelkick", "*.ombrelkick",
+          Flags::openMode | Flags::canSelectFiles },
         { &c.auditions.saveWavButton, "Save kick as WAV", "Ombrel Vuru.wav", "*.wav",
           Flags::saveMode | Flags::canSelectFiles | Flags::warnAboutOverwriting },
     };

@@ -9,7 +9,7 @@ namespace ombrel::editor::panels
 /** The spectrum's own choices, along the top right of its panel: the 4.5 dB/oct
     tilt and which part of the kick it analyses. Message thread.
 */
-class SpectrumBar : public Panel
+class FrequencyBar : public Panel
 {
 public:
     static constexpr int width = 240, height = 20;
@@ -22,7 +22,7 @@ public:
     /** Pure. */
     static Layout layout();
 
-    SpectrumBar();
+    FrequencyBar();
 
     void resized() override;
 
@@ -32,6 +32,6 @@ public:
     juce::ToggleButton tiltToggle;
     juce::ComboBox spectrumRangeBox;
 
-    JUCE_DECLARE_NON_COPYABLE (SpectrumBar)
+    JUCE_DECLARE_NON_COPYABLE (FrequencyBar)
 };
 } // namespace ombrel::editor::panels

@@ -1,13 +1,13 @@
-#include "SpectrumBar.h"
+#include "FrequencyBar.h"
 
 namespace ombrel::editor::panels
 {
-SpectrumBar::Layout SpectrumBar::layout()
+FrequencyBar::Layout FrequencyBar::layout()
 {
     return { { 0, 0, 117, height }, { 121, 0, 119, height } };
 }
 
-SpectrumBar::SpectrumBar()
+FrequencyBar::FrequencyBar()
 {
     spectrumRangeBox.addItem ("Whole kick", 1);
     spectrumRangeBox.addItem ("Zoom window", 2);
@@ -26,7 +26,7 @@ SpectrumBar::SpectrumBar()
     addAndShow (spectrumRangeBox, tiltToggle);
 }
 
-void SpectrumBar::resized()
+void FrequencyBar::resized()
 {
     const auto b = layout();
     tiltToggle.setBounds (b.tiltToggle);

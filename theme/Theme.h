@@ -28,11 +28,19 @@ public:
     juce::Colour accentContrast() const noexcept { return colours.accentContrast(); }
     juce::Colour mix (float proportion) const noexcept { return colours.mix (proportion); }
 
-    void drawButtonBackground (juce::Graphics&,
-                               juce::Button&,
-                               const juce::Colour& backgroundColour,
-                               bool shouldDrawButtonAsHighlighted,
-                               bool shouldDrawButtonAsDown) override;
+    void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour,
+                               bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
+
+    /** The framework's box, with its icon drawn whole inside the box (the framework
+        lets it run off the top-left corner, under the title).
+    */
+    void drawAlertBox (juce::Graphics&, juce::AlertWindow&, const juce::Rectangle<int>& textArea, juce::TextLayout&) override;
+
+    /** Where an alert box of the given size draws its icon: a square inside the box,
+        left of the text, which starts `alertTextIndent` from the left edge.
+    */
+    static juce::Rectangle<int> alertIconArea (juce::Rectangle<int> box);
+    static constexpr int alertTextIndent = 80;
 
 private:
     ThemeColours colours;

@@ -1,4 +1,5 @@
 #include "ThemeDialog.h"
+#include "ThemedAlert.h"
 
 namespace studio
 {
@@ -52,8 +53,6 @@ std::optional<ThemeColours> templateFromFields (const ThemeDialog::Fields& field
 
 void showTemplateRejectedMessage (juce::Component* associatedEditor)
 {
-    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Colour template",
-                                            "Enter a new template name and three colours in #RRGGBB format.", "OK",
-                                            associatedEditor);
+    showColourTemplateWarning ("Enter a new template name and three colours in #RRGGBB format.", associatedEditor);
 }
 } // namespace studio

@@ -1,4 +1,5 @@
 #include "ThemeStore.h"
+#include "ThemedAlert.h"
 
 #include "common/LibraryFolder.h"
 #include "common/OutsideText.h"
@@ -199,16 +200,14 @@ bool applyAndSaveTheme (Theme& theme, juce::Component& editor, const juce::Array
 
     if (saved == ThemeSaveResult::failed)
     {
-        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Colour template",
-                                                "The template settings could not be saved.", "OK", &editor);
+        showColourTemplateWarning ("The template settings could not be saved.", &editor);
         return false;
     }
 
     if (saved == ThemeSaveResult::fileUnreadable)
-        juce::AlertWindow::showMessageBoxAsync (
-            juce::MessageBoxIconType::WarningIcon, "Colour template",
+        showColourTemplateWarning (
             "The themes file could not be read, so it is left as it is and this choice lasts until the instrument is closed.",
-            "OK", &editor);
+            &editor);
 
     theme.applyColours (choice);
     editor.sendLookAndFeelChange();

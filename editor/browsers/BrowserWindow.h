@@ -53,6 +53,7 @@ private:
     studio::Theme& theme;
     juce::Component* searchField = nullptr; // inside the content, which the window owns
     bool searchWantsFocus = false;
+    juce::TooltipWindow tooltipWindow{ this, 700 }; // the tips of the browser's own controls
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BrowserWindow)
 };

@@ -1,50 +1,13 @@
 #include "DesktopServices.h"
 
+#include "theme/ThemedAlert.h"
+
 namespace ombrel::editor::window
 {
 namespace
 {
     DesktopServices realServices;
     DesktopServices* current = &realServices;
-
-    /** A form that closes when its owner goes: it draws with the owner's look and
-        feel, which may not outlive the owner.
-    */
-    class OwnedForm : public juce::AlertWindow, private juce::ComponentListener
-    {
-    public:
-        OwnedForm (const juce::String& title, const juce::String& message, juce::Component& ownerToWatch) :
-            juce::AlertWindow (title, message, juce::MessageBoxIconType::NoIcon, &ownerToWatch), owner (&ownerToWatch)
-        {
-            owner->addComponentListener (this);
-            setLookAndFeel (&owner->getLookAndFeel());
-        }
-
-        ~OwnedForm() override
-        {
-            stopWatching();
-            setLookAndFeel (nullptr);
-        }
-
-    private:
-        void stopWatching()
-        {
-            if (owner != nullptr)
-                owner->removeComponentListener (this);
-
-            owner = nullptr;
-        }
-
-        void componentBeingDeleted (juce::Component&) override
-        {
-            stopWatching();
-            setLookAndFeel (nullptr);
-            exitModalState (0);
-            setVisible (false);
-        }
-
-        juce::Component::SafePointer<juce::Component> owner;
-    };
 } // namespace
 
 void DesktopServices::chooseFile (ChooserSlot& slot, juce::Component& owner, const ChooserRequest& request,
@@ -62,31 +25,56 @@ void DesktopServices::chooseFile (ChooserSlot& slot, juce::Component& owner, con
 
                                    onChosen (chooser.getResult());
                                });
+
+    // Where the desktop offers no chooser of its own, the framework's opens modally at
+    // once, as a window of its own drawn with the process-wide default; it takes the
+    // owner's theme instead. The slot goes with the owner, before the theme does.
+    if (auto* dialog = dynamic_cast<juce::FileChooserDialogBox*> (juce::Component::getCurrentlyModalComponent()))
+    {
+        dialog->setLookAndFeel (&owner.getLookAndFeel());
+        dialog->setBackgroundColour (owner.findColour (juce::AlertWindow::backgroundColourId));
+
+        // Its title is laid out (in its colour) when it is sized.
+        if (auto* content = dialog->getContentComponent())
+        {
+            content->resized();
+            content->repaint();
+        }
+    }
 }
 
 void DesktopServices::showWarning (juce::Component* associatedComponent, const juce::String& title, const juce::String& message)
 {
-    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message, "OK", associatedComponent);
+    studio::showThemedMessageBox (juce::MessageBoxOptions()
+                                      .withIconType (juce::MessageBoxIconType::WarningIcon)
+                                      .withTitle (title)
+                                      .withMessage (message)
+                                      .withButton ("OK")
+                                      .withAssociatedComponent (associatedComponent));
 }
 
 void DesktopServices::askQuestion (juce::Component* associatedComponent, const juce::String& title, const juce::String& message,
                                    const juce::String& yesText, const juce::String& noText, std::function<void (bool)> onAnswer)
 {
-    juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::QuestionIcon, title, message, yesText, noText,
-                                        associatedComponent,
-                                        juce::ModalCallbackFunction::create (
-                                            [onAnswer = std::move (onAnswer)] (int result)
-                                            {
-                                                if (onAnswer != nullptr)
-                                                    onAnswer (result != 0);
-                                            }));
+    studio::showThemedMessageBox (juce::MessageBoxOptions()
+                                      .withIconType (juce::MessageBoxIconType::QuestionIcon)
+                                      .withTitle (title)
+                                      .withMessage (message)
+                                      .withButton (yesText)
+                                      .withButton (noText)
+                                      .withAssociatedComponent (associatedComponent),
+                                  [onAnswer = std::move (onAnswer)] (int result)
+                                  {
+                                      if (onAnswer != nullptr)
+                                          onAnswer (result != 0);
+                                  });
 }
 
 void DesktopServices::askForm (juce::Component& owner, const juce::String& title, const juce::String& message,
                                const std::vector<FormField>& fields, const juce::String& okText,
                                std::function<void (std::optional<juce::StringArray>)> onDone)
 {
-    auto form = std::make_unique<OwnedForm> (title, message, owner);
+    auto form = std::make_unique<studio::OwnedAlertWindow> (title, message, juce::MessageBoxIconType::NoIcon, owner);
     juce::Component::SafePointer<juce::Component> ownerAlive (&owner);
 
     for (size_t i = 0; i < fields.size(); ++i)

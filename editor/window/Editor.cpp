@@ -20,13 +20,17 @@ Editor::Editor (Processor& p) :
     logo (juce::ImageCache::getFromMemory (VuruEditorData::VuruLogo_png, VuruEditorData::VuruLogo_pngSize)), editorPanels (p)
 {
     studio::applySelectedTheme (theme, *studio::loadThemesInUse());
-    setLookAndFeel (&theme);
 
     for (auto* panel : editorPanels.all())
         addAndMakeVisible (panel);
 
     displays = std::make_unique<displays::EditorDisplays> (p, theme, [this] { return displayViewState(); });
     displays->addTo (*this);
+
+    // Set once every control is in place: the change reaches them all, and a slider
+    // makes its value box again with the theme's field colours (a value box takes
+    // its colours when it is made, not when it is drawn).
+    setLookAndFeel (&theme);
 
     connectPanels();
     refreshPageControls();

@@ -167,6 +167,10 @@ private:
     ChooserSlot chooserSlot;
     std::unique_ptr<displays::EditorDisplays> displays;
 
+    // A plug-in's window gets no tooltip window from its host: the editor shows the
+    // tips of its own controls, drawn in the theme.
+    juce::TooltipWindow tooltipWindow{ this, 700 };
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Editor)
 };
 } // namespace ombrel::editor::window

@@ -6,6 +6,8 @@
 #include "wav/WavImport.h"
 #include "wav/WaveLibrary.h"
 
+#include <cmath>
+
 namespace ombrel::editor::browsers
 {
 namespace

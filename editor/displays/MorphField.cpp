@@ -49,23 +49,23 @@ float MorphField::morphPosition (float u, int y, int width, int height, bool fou
 MorphField::Texts MorphField::texts (int page, int morphLayout, int w, int h)
 {
     const juce::Rectangle<int> field (0, 0, w, h);
-    Texts texts;
+    Texts result;
 
     const auto titleText = window::EditorPainting::morphFieldTitle (page, morphLayout);
     const auto titleFont = window::EditorPainting::panelTitleFont();
     const auto titleArea = window::EditorPainting::panelTitleArea (field);
-    texts.title = {
+    result.title = {
         titleText,
         PlacedText::boxCentredOn (titleText, titleFont, 0.0f, titleArea.toFloat().getCentreY()).withX (titleArea.getX()),
         titleFont
     };
 
-    auto placed = PlacedText::Labels{ texts.title };
+    auto placed = PlacedText::Labels{ result.title };
     auto place = [&] (const juce::String& text, const juce::Font& font, std::vector<juce::Rectangle<int>> candidates)
     {
         const auto box = PlacedText::firstClear (candidates, field, placed);
         placed.push_back ({ text, box, font });
-        texts.labels.push_back (placed.back());
+        result.labels.push_back (placed.back());
     };
 
     if (page == clickPage)
@@ -113,7 +113,7 @@ MorphField::Texts MorphField::texts (int page, int morphLayout, int w, int h)
         }
     }
 
-    return texts;
+    return result;
 }
 
 //==============================================================================

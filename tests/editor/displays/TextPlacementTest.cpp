@@ -10,10 +10,13 @@
 #include "editor/displays/WaveformOverlay.h"
 #include "editor/window/EditorLayout.h"
 #include "editor/window/EditorPainting.h"
+#include "engine/ClickLayer.h"
 #include "presets/FactoryPresets.h"
 #include "presets/ParameterCatalogue.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace ombrel::editor;
 using namespace ombrel::editor::displays;

@@ -7,7 +7,9 @@
 #include "editor/PageModel.h"
 #include "editor/displays/MorphField.h"
 #include "editor/displays/PlotMaths.h"
+#include "editor/displays/Timeline.h"
 #include "editor/displays/WaveformOverlay.h"
+#include "editor/panels/TimelineBar.h"
 #include "editor/window/EditorLayout.h"
 #include "editor/window/EditorPainting.h"
 #include "engine/ClickLayer.h"
@@ -280,5 +282,36 @@ TEST (TextPlacement, AxisLabelsSayTheirValues)
                     << labels[i].text << " not under its line at " << x;
             }
         }
+    }
+}
+
+TEST (TextPlacement, TheTimelinesLabelsClearTheTitleTheTogglesAndEachOther)
+{
+    const std::array<float, 4> arrivalSets[] = { { 0.0f, 1.0f / 3.0f, 2.0f / 3.0f, 1.0f },
+                                                 { 0.0f, 0.01f, 0.02f, 0.03f },
+                                                 { 0.0f, 0.98f, 0.99f, 1.0f },
+                                                 { 0.0f, 0.5f, 0.51f, 0.52f } };
+
+    for (const auto& size : sizes)
+    {
+        const auto b = window::EditorLayout::compute (size.width, size.height);
+        const auto area = b.timelineArea.withZeroOrigin();
+        const auto toggles = b.timelineBar - b.timelineArea.getPosition();
+
+        for (const auto& arrivals : arrivalSets)
+            for (float seconds : { 0.5f, 4.0f, 98.0f, 150.0f, 3000.0f })
+                for (float returnBlend : { -1.0f, 0.5f })
+                {
+                    SCOPED_TRACE (juce::String (seconds) + " s, B at " + juce::String (arrivals[1]) + ", width "
+                                  + juce::String (size.width));
+                    auto labels = Timeline::texts (arrivals, area.getWidth(), seconds);
+                    ASSERT_EQ (labels.size(), 9u);
+                    labels.push_back (titleOf (window::EditorPainting::timelineTitle (returnBlend), area));
+                    expectClearAndInside (labels, area);
+
+                    // The Ping-pong / Loop toggles are drawn over the panel's top right.
+                    for (const auto& label : labels)
+                        EXPECT_FALSE (label.area.intersects (toggles)) << describe (label) << " under the toggles";
+                }
     }
 }

@@ -3,7 +3,9 @@
 
 #include "WavBrowserTestSupport.h"
 #include "editor/EditorTestSupport.h"
+#include "editor/browsers/WavListModel.h"
 #include "support/TemporaryFolder.h"
+#include "theme/Theme.h"
 
 using namespace ombrel::editor::browsers;
 
@@ -508,3 +510,20 @@ TEST (SearchField, CtrlAInEitherFormSelectsEverythingAndOtherKeysTypeAsUsual)
     EXPECT_EQ (editor.getText(), "k");
 }
 } // namespace
+
+TEST_F (BrowserFixture, PictureOfTheTopBarAndARowInARootFolder)
+{
+    // A file directly in an added folder, and one in a subfolder.
+    library.publish ({ { "/home/u/vuru-badwavs/Root Kick.wav", "My folders / vuru-badwavs", "." },
+                       { "/home/u/vuru-badwavs/deep/Sub.wav", "My folders / vuru-badwavs", "deep" } });
+    studio::Theme theme;
+    auto& b = make();
+    b.setLookAndFeel (&theme);
+    b.setSize (740, 500);
+    pumpMessages();
+
+    EXPECT_EQ (WavListModel::detailLine (*b.entryForRow (0)), "My folders / vuru-badwavs");
+    const auto image = b.createComponentSnapshot (b.getLocalBounds());
+    ASSERT_TRUE (vuru::test::saveArtefact (image, "wav-browser-top-bar-and-root-row.png").existsAsFile());
+    b.setLookAndFeel (nullptr);
+}

@@ -1,6 +1,7 @@
 #include "PresetBrowser.h"
 
 #include "PresetListModel.h"
+#include "PresetRowLayout.h"
 #include "common/LibraryFolder.h"
 #include "plugin/NoteSetup.h"
 #include "plugin/ParameterTable.h"
@@ -73,7 +74,10 @@ PresetBrowser::PresetBrowser (Processor& processorToUse, LoadFunction loadToUse,
     static_assert (std::tuple_size_v<decltype (thumbnails)> == ombrel::numFactoryPresets);
 
     for (int p = 0; p < ombrel::numFactoryPresets; ++p)
-        thumbnails[(size_t) p] = summaryOf (render (p));
+    {
+        renders[(size_t) p] = render (p);
+        thumbnails[(size_t) p] = summaryOf (renders[(size_t) p]);
+    }
 
     searchField.setTitle ("Search presets by name or style");
     // Escape goes on to the window, which hides.
@@ -178,18 +182,28 @@ void PresetBrowser::rescan()
 
     for (auto& entry : scan.kicks)
     {
-        UserKick kick{ entry.file, entry.kick, entry.file.getLastModificationTime(), entry.file.getSize(), {} };
+        UserKick kick{ entry.file, entry.kick, entry.file.getLastModificationTime(), entry.file.getSize(), {}, {} };
 
-        // A kick whose file is unchanged keeps its thumbnail.
+        // A kick whose file is unchanged keeps its render and thumbnail.
         const auto old = std::find_if (userKicks.begin(), userKicks.end(),
                                        [&kick] (const UserKick& u)
                                        { return u.file == kick.file && u.modified == kick.modified && u.size == kick.size; });
 
-        kick.thumbnail = old != userKicks.end() ? old->thumbnail : summaryOf (kickRender (*kick.kick));
+        if (old != userKicks.end())
+        {
+            kick.render = old->render;
+            kick.thumbnail = old->thumbnail;
+        }
+        else
+        {
+            kick.render = std::make_shared<const juce::AudioBuffer<float>> (kickRender (*kick.kick));
+            kick.thumbnail = summaryOf (*kick.render);
+        }
         fresh.push_back (std::move (kick));
     }
 
     userKicks = std::move (fresh);
+    stripKey.reset(); // a kick's file may have changed under the same name
     userFavourites = library.favouriteFileNames();
 
     juce::StringArray unreported;
@@ -322,7 +336,37 @@ void PresetBrowser::updateButtons()
     for (auto& button : loadButtons)
         button.setEnabled (valid);
 
+    updateStrip();
     repaint();
+}
+
+const juce::AudioBuffer<float>* PresetBrowser::renderOf (const KickList::Key& key) const
+{
+    if (key.isFactory())
+        return isPreset (key.preset) ? &renders[(size_t) key.preset] : nullptr;
+
+    for (const auto& kick : userKicks)
+        if (kick.file.getFileName() == key.fileName)
+            return kick.render.get();
+
+    return nullptr;
+}
+
+void PresetBrowser::updateStrip()
+{
+    const auto entry = selectedEntry();
+    const auto key = entry.has_value() ? std::optional<KickList::Key> (entry->key) : std::nullopt;
+
+    // Made again only when the selected kick or the strip's width changed.
+    if (key == stripKey && (int) stripColumns.size() == (key.has_value() ? waveformStrip.getWidth() : 0))
+        return;
+
+    stripKey = key;
+    stripColumns.clear();
+
+    if (const auto* render = key.has_value() ? renderOf (*key) : nullptr)
+        stripColumns = PresetThumbnail::columnsFor (render->getNumChannels() > 0 ? render->getReadPointer (0) : nullptr,
+                                                    render->getNumSamples(), waveformStrip.getWidth());
 }
 
 void PresetBrowser::preview()
@@ -513,7 +557,7 @@ void PresetBrowser::RowButtons::setEntry (const KickList::Entry& entryToShow)
 void PresetBrowser::RowButtons::resized()
 {
     auto area = getLocalBounds();
-    area = area.removeFromRight (std::min (128, area.getWidth()));
+    area = area.removeFromRight (std::min (PresetRowLayout::buttonsWidth, area.getWidth()));
 
     for (int s = 0; s < numSources; ++s)
         buttons[(size_t) s].setBounds (area.getX() + 4 + 31 * s, 2, 27, getHeight() - 4);
@@ -538,7 +582,7 @@ void PresetBrowser::paintListBoxItem (int row, juce::Graphics& g, int w, int h, 
     g.setColour (colours.mix (0.14f));
     g.drawHorizontalLine (h - 1, 0.0f, (float) w);
 
-    PresetThumbnail::draw (g, getThumbnail (entry->key), { 12, 2, 145, h - 4 },
+    PresetThumbnail::draw (g, getThumbnail (entry->key), PresetRowLayout::compute (w, h, 0.0f).thumbnail,
                            rowIsSelected ? colours.accent : colours.secondary);
 
     // The user's own kicks carry a bar at the row's left edge.
@@ -548,11 +592,14 @@ void PresetBrowser::paintListBoxItem (int row, juce::Graphics& g, int w, int h, 
         g.fillRect (userMarkX, 4, userMarkWidth, h - 8);
     }
 
-    // The detail ends where the row's buttons begin.
+    // The details end where the row's buttons begin and take the room they need.
+    const auto font = PresetRowLayout::textFont();
+    const auto detail = PresetRowLayout::fittedDetail (entry->style.trim(), PresetListModel::rowNoteAndLength (*entry), w);
+    const auto areas = PresetRowLayout::compute (w, h, font.getStringWidthFloat (detail));
     g.setColour (rowIsSelected ? colours.accent : colours.contrast());
-    g.setFont (juce::Font (13.0f));
-    g.drawText (PresetListModel::rowName (*entry), 172, 0, 150, h, juce::Justification::centredLeft, true);
-    g.drawText (PresetListModel::rowDetail (*entry), 326, 0, w - 134 - 326, h, juce::Justification::centredRight, true);
+    g.setFont (font);
+    g.drawText (PresetListModel::rowName (*entry), areas.name, juce::Justification::centredLeft, true);
+    g.drawText (detail, areas.detail, juce::Justification::centredRight, false);
 }
 
 juce::Component* PresetBrowser::refreshComponentForRow (int row, bool, juce::Component* existing)
@@ -599,8 +646,8 @@ void PresetBrowser::paint (juce::Graphics& g)
     const auto& colours = studio::themeColoursOf (getLookAndFeel());
     g.fillAll (colours.mix (0.07f));
 
-    if (const auto entry = selectedEntry())
-        PresetThumbnail::draw (g, getThumbnail (entry->key), waveformStrip, colours.accent);
+    if (! stripColumns.empty())
+        PresetThumbnail::draw (g, stripColumns, waveformStrip, colours.accent);
 }
 
 void PresetBrowser::resized()
@@ -629,6 +676,7 @@ void PresetBrowser::resized()
 
     waveformStrip = area.removeFromBottom (60).reduced (3);
     list.setBounds (area.reduced (cellMargin));
+    updateStrip();
 }
 
 void PresetBrowser::lookAndFeelChanged()

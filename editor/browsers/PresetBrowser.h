@@ -146,6 +146,12 @@ public:
     const PresetThumbnail::Summary& getThumbnail (const KickList::Key& key) const;
     juce::Rectangle<int> getWaveformStrip() const noexcept { return waveformStrip; }
 
+    /** The large waveform of the selected kick: one {min, max} column per pixel of
+        the strip, from the kick's full render; made again when the strip's size or
+        the selection changes (empty with nothing selected).
+    */
+    const std::vector<PresetThumbnail::Column>& getStripColumns() const noexcept { return stripColumns; }
+
     SearchField& getSearchField() noexcept { return searchField; }
     juce::ComboBox& getSortSelector() noexcept { return sortSelector; }
     juce::ComboBox& getOriginSelector() noexcept { return originSelector; }
@@ -206,7 +212,12 @@ private:
         juce::Time modified;
         juce::int64 size = 0;
         PresetThumbnail::Summary thumbnail{};
+        std::shared_ptr<const juce::AudioBuffer<float>> render;
     };
+
+    /** The render of a listed kick (null when there is none). */
+    const juce::AudioBuffer<float>* renderOf (const KickList::Key& key) const;
+    void updateStrip();
 
     void preview();
     void toggleFavourite();
@@ -232,6 +243,9 @@ private:
     KickLibrary library;
     UserKickActions actions;
     std::array<PresetThumbnail::Summary, 16> thumbnails;
+    std::array<juce::AudioBuffer<float>, 16> renders;
+    std::vector<PresetThumbnail::Column> stripColumns;
+    std::optional<KickList::Key> stripKey;
     std::vector<UserKick> userKicks;
     juce::StringArray userFavourites, reportedRefusals;
     std::vector<KickList::Entry> rows;

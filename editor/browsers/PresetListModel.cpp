@@ -38,13 +38,17 @@ juce::String rowName (const KickList::Entry& entry)
     return juce::String (entry.favourite ? "*  " : "    ") + entry.name;
 }
 
+juce::String rowNoteAndLength (const KickList::Entry& entry)
+{
+    return rootNoteName (entry.fundamentalHz) + "  |  " + juce::String (juce::roundToInt (entry.durationMs)) + " ms";
+}
+
 juce::String rowDetail (const KickList::Entry& entry)
 {
     if (entry.key.isFactory())
         return rowDetail (entry.key.preset);
 
-    const auto noteAndLength =
-        rootNoteName (entry.fundamentalHz) + "  |  " + juce::String (juce::roundToInt (entry.durationMs)) + " ms";
+    const auto noteAndLength = rowNoteAndLength (entry);
     return entry.style.trim().isEmpty() ? noteAndLength : entry.style.trim() + "  |  " + noteAndLength;
 }
 

@@ -65,6 +65,9 @@ juce::String rowName (const KickList::Entry& entry);
 juce::String rowDetail (const KickList::Entry& entry);
 juce::String rowButtonTitle (const KickList::Entry& entry, int source);
 
+/** The end of a row's detail text, root note and whole milliseconds: "G#1  |  430 ms". */
+juce::String rowNoteAndLength (const KickList::Entry& entry);
+
 /** The origin selector's item IDs (item text "Factory", "User", "All"). */
 enum OriginId : int
 {

@@ -6,7 +6,8 @@
 #include <vector>
 
 /** A preset's small waveform: a render summarised once into 160 columns of
-    {minimum, maximum}, and the vertical lines that draw it in any rectangle.
+    {minimum, maximum}, and the vertical lines that draw it in any rectangle; and
+    the large waveform, summarised at the width it is drawn, one column per pixel.
     Pure apart from draw: any thread.
 */
 namespace ombrel::editor::browsers::PresetThumbnail
@@ -27,6 +28,13 @@ using Summary = std::array<Column, numColumns>;
 */
 Summary summarise (const float* samples, int numSamples) noexcept;
 
+/** A render summarised into any number of columns, as summarise does for 160:
+    column k covers samples k·N/n up to (k+1)·N/n and holds their smallest and
+    largest value (the one sample at k·N/n when that span is empty). Empty for
+    n <= 0; all zeros for no samples.
+*/
+std::vector<Column> columnsFor (const float* samples, int numSamples, int numColumnsWanted);
+
 /** One pixel column of a drawing: a vertical line at x from top to bottom. */
 struct Line
 {
@@ -40,6 +48,12 @@ struct Line
 */
 std::vector<Line> linesIn (const Summary& summary, juce::Rectangle<int> area);
 
+/** The same for any number of columns: pixel column i shows column i·n / w, so
+    columns made at the area's width give one column per pixel.
+*/
+std::vector<Line> linesIn (const std::vector<Column>& columns, juce::Rectangle<int> area);
+
 /** The centre line in the colour at alpha 0.26, then the summary's lines. */
 void draw (juce::Graphics& g, const Summary& summary, juce::Rectangle<int> area, juce::Colour colour);
+void draw (juce::Graphics& g, const std::vector<Column>& columns, juce::Rectangle<int> area, juce::Colour colour);
 } // namespace ombrel::editor::browsers::PresetThumbnail

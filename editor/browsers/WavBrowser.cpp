@@ -6,6 +6,8 @@
 #include "wav/WavImport.h"
 #include "wav/WaveLibrary.h"
 
+#include <cmath>
+
 namespace ombrel::editor::browsers
 {
 namespace
@@ -260,17 +262,61 @@ void WavBrowser::paint (juce::Graphics& g)
     g.fillAll (studio::themeColoursOf (getLookAndFeel()).mix (0.07f));
 }
 
+std::vector<juce::Rectangle<int>> WavBrowser::topBarCells (juce::Rectangle<int> bar, const std::vector<float>& textWidths,
+                                                           float fontHeight)
+{
+    // A text button keeps up to 0.6 × the font height clear at each side, and the
+    // cell a margin of 2 px around the button.
+    const int padding = 2 * juce::roundToInt (fontHeight * 0.6f) + 2 * 2 + 2;
+    std::vector<int> widths;
+    int needed = 0;
+
+    for (auto w : textWidths)
+    {
+        widths.push_back ((int) std::ceil (w) + padding);
+        needed += widths.back();
+    }
+
+    const int count = (int) widths.size();
+
+    if (count == 0)
+        return {};
+
+    const int spare = bar.getWidth() - needed;
+
+    if (spare < 0)
+        for (auto& w : widths)
+            w = bar.getWidth() / count;
+    else
+        for (int i = 0; i < count; ++i)
+            widths[(size_t) i] += spare / count + (i < spare % count ? 1 : 0);
+
+    std::vector<juce::Rectangle<int>> cells;
+
+    for (auto w : widths)
+        cells.push_back (bar.removeFromLeft (w));
+
+    return cells;
+}
+
 void WavBrowser::resized()
 {
     constexpr int cellMargin = 2;
     auto area = getLocalBounds().reduced (12);
 
-    auto topBar = area.removeFromTop (32);
-    const int topCellWidth = topBar.getWidth() / 7;
+    const auto topBar = area.removeFromTop (32);
+    const std::vector<juce::TextButton*> topButtons{ &addFolderButton,  &openLibraryButton, &rescanButton,    &importButtons[0],
+                                                     &importButtons[1], &importButtons[2],  &importButtons[3] };
+    const auto font = getLookAndFeel().getTextButtonFont (addFolderButton, topBar.getHeight() - 2 * cellMargin);
+    std::vector<float> textWidths;
 
-    for (auto* button : { &addFolderButton, &openLibraryButton, &rescanButton, &importButtons[0], &importButtons[1],
-                          &importButtons[2], &importButtons[3] })
-        button->setBounds (topBar.removeFromLeft (topCellWidth).reduced (cellMargin));
+    for (auto* button : topButtons)
+        textWidths.push_back (font.getStringWidthFloat (button->getButtonText()));
+
+    const auto cells = topBarCells (topBar, textWidths, font.getHeight());
+
+    for (size_t i = 0; i < topButtons.size(); ++i)
+        topButtons[i]->setBounds (cells[i].reduced (cellMargin));
 
     auto filterRow = area.removeFromTop (34);
     folderFilter.setBounds (filterRow.removeFromRight (std::min (230, filterRow.getWidth())).reduced (cellMargin));

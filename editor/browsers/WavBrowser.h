@@ -44,6 +44,14 @@ public:
     /** The library of the process, seen through Library. It must outlive the result. */
     static std::unique_ptr<Library> viewOf (WaveLibrary& library);
 
+    /** The top bar's cells, left to right, for buttons whose texts are this wide:
+        each cell gets its text's width plus padding for the button's edges, and
+        the rest of the bar is shared out evenly, so that no text has to be drawn
+        smaller to fit. Cells are as wide as the bar allows when it is too narrow.
+    */
+    static std::vector<juce::Rectangle<int>> topBarCells (juce::Rectangle<int> bar, const std::vector<float>& textWidths,
+                                                          float fontHeight);
+
     /** Loads a WAV file into source 0 … 3 as one undoable step; returns the message
         to show when it fails, an empty string on success.
     */

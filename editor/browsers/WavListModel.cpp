@@ -57,6 +57,8 @@ juce::String loadedMessage (int source, const juce::File& file)
 
 juce::String detailLine (const WaveEntry& entry)
 {
-    return entry.label + " / " + entry.folder;
+    // A file directly in its root folder ("." or nothing) shows the root's label alone.
+    const auto folder = entry.folder.trim();
+    return folder.isEmpty() || folder == "." ? entry.label : entry.label + " / " + folder;
 }
 } // namespace ombrel::editor::browsers::WavListModel

@@ -34,6 +34,8 @@ juce::String statusText (bool libraryBusy, const juce::String& message, int numR
 /** The message after a successful import, e.g. "Loaded into B: Kick 1.wav". */
 juce::String loadedMessage (int source, const juce::File& file);
 
-/** The text of a row's second line: label, a slash, the entry's folder. */
+/** The text of a row's second line: label, a slash, the entry's folder; the label
+    alone for a file directly in its root folder.
+*/
 juce::String detailLine (const WaveEntry& entry);
 } // namespace ombrel::editor::browsers::WavListModel

@@ -3,6 +3,7 @@
 #include "EditorDisplays.h"
 #include "PlotMaths.h"
 #include "editor/PageModel.h"
+#include "editor/window/EditorPainting.h"
 #include "engine/ClickLayer.h"
 #include "plugin/Processor.h"
 
@@ -45,6 +46,76 @@ float MorphField::morphPosition (float u, int y, int width, int height, bool fou
     return u;
 }
 
+MorphField::Texts MorphField::texts (int page, int morphLayout, int w, int h)
+{
+    const juce::Rectangle<int> field (0, 0, w, h);
+    Texts result;
+
+    const auto titleText = window::EditorPainting::morphFieldTitle (page, morphLayout);
+    const auto titleFont = window::EditorPainting::panelTitleFont();
+    const auto titleArea = window::EditorPainting::panelTitleArea (field);
+    result.title = {
+        titleText,
+        PlacedText::boxCentredOn (titleText, titleFont, 0.0f, titleArea.toFloat().getCentreY()).withX (titleArea.getX()),
+        titleFont
+    };
+
+    auto placed = PlacedText::Labels{ result.title };
+    auto place = [&] (const juce::String& text, const juce::Font& font, std::vector<juce::Rectangle<int>> candidates)
+    {
+        const auto box = PlacedText::firstClear (candidates, field, placed);
+        placed.push_back ({ text, box, font });
+        result.labels.push_back (placed.back());
+    };
+
+    if (page == clickPage)
+    {
+        const juce::Font font (11.0f);
+
+        for (const auto& style : ombrel::clickStyles)
+        {
+            // Below the dot, else above, right or left of it.
+            const float sx = style.x * 0.5f * (float) w + (float) (w / 2);
+            const float sy = (float) (h / 2) - style.y * 0.5f * (float) h;
+            const auto box = PlacedText::boxCentredOn (style.name, font, sx, sy);
+            const int dotX = juce::roundToInt (sx), dotY = juce::roundToInt (sy);
+            place (style.name, font,
+                   { box.withY (dotY + 4), box.withY (dotY - 4 - box.getHeight()), box.withX (dotX + 6),
+                     box.withX (dotX - 6 - box.getWidth()) });
+        }
+    }
+    else if (page == gritPage)
+    {
+        const juce::Font font (12.0f);
+        const int hh = std::max (0, h - 18);
+        const juce::Rectangle<int> bottom (9, 9 + hh - std::min (hh, 19), std::max (0, w - 18), std::min (hh, 19));
+        const juce::Rectangle<int> top (9, 24, std::max (0, w - 18), std::min (20, std::max (0, hh - 15)));
+        auto in = [&] (const juce::String& text, juce::Rectangle<int> row, float across)
+        {
+            auto box = PlacedText::boxCentredOn (text, font, 0.0f, row.toFloat().getCentreY());
+            return box.withX (row.getX() + juce::roundToInt ((float) (row.getWidth() - box.getWidth()) * across));
+        };
+
+        place ("Smooth", font, { in ("Smooth", bottom, 0.0f) });
+        place ("Grain", font, { in ("Grain", bottom, 1.0f) });
+        place ("Dark", font, { in ("Dark", bottom, 0.5f) });
+        place ("Air", font, { in ("Air", top, 1.0f) });
+    }
+    else if (morphLayout == (int) ombrel::MorphLayout::fourSources)
+    {
+        const juce::Font font (12.0f, juce::Font::bold);
+
+        for (int j = 0; j < 4; ++j)
+        {
+            const auto letter = ombrel::sourceLetter (j);
+            const auto box = PlacedText::boxCentredOn (letter, font, (float) (j * w) / 3.0f, (float) h - 10.5f);
+            place (letter, font, { box.withX (juce::jlimit (0, std::max (0, w - box.getWidth()), box.getX())) });
+        }
+    }
+
+    return result;
+}
+
 //==============================================================================
 void MorphField::paint (juce::Graphics& g)
 {
@@ -56,29 +127,25 @@ void MorphField::paint (juce::Graphics& g)
     const bool pad = isPadPage (view.page);
     const bool fourSources = ! pad && snapshot.layout == (int) ombrel::MorphLayout::fourSources;
 
-    // Grid
+    // Grid, behind the words (the title's too)
+    const auto words = texts (view.page, snapshot.layout, w, h);
     const int columns = fourSources ? 3 : 4;
-    g.setColour (colours.mix (0.26f));
 
-    for (int i = 1; i < columns; ++i)
-        g.drawVerticalLine (juce::roundToInt ((float) (i * w) / (float) columns), 0.0f, (float) h);
-
-    for (int j = 1; j <= 3; ++j)
-        g.drawHorizontalLine (juce::roundToInt ((float) (j * h) * 0.25f), 0.0f, (float) w);
-
-    if (fourSources)
     {
-        g.setColour (colours.mix (0.67f));
-        g.setFont (juce::Font (12.0f, juce::Font::bold));
+        juce::Graphics::ScopedSaveState state (g);
+        PlacedText::excludeFromClip (g, words.labels);
+        PlacedText::excludeFromClip (g, { words.title });
+        g.setColour (colours.mix (0.26f));
 
-        for (int j = 0; j < 4; ++j)
-        {
-            const int x = juce::roundToInt ((float) (j * w) / 3.0f);
-            g.drawText (ombrel::sourceLetter (j),
-                        juce::Rectangle<int> (juce::jlimit (0, std::max (0, w - 20), x - 10), h - 19, 20, 17),
-                        juce::Justification::centred, false);
-        }
+        for (int i = 1; i < columns; ++i)
+            g.drawVerticalLine (juce::roundToInt ((float) (i * w) / (float) columns), 0.0f, (float) h);
+
+        for (int j = 1; j <= 3; ++j)
+            g.drawHorizontalLine (juce::roundToInt ((float) (j * h) * 0.25f), 0.0f, (float) w);
     }
+
+    g.setColour (pad && view.page == gritPage ? colours.contrast() : colours.mix (0.67f));
+    PlacedText::draw (g, words.labels);
 
     // The point
     float bx = 0.5f, by = 0.5f;
@@ -105,16 +172,13 @@ void MorphField::paint (juce::Graphics& g)
 
     if (view.page == clickPage)
     {
-        g.setFont (11.0f);
+        g.setColour (colours.mix (0.67f));
 
         for (const auto& style : ombrel::clickStyles)
         {
             const float sx = style.x * 0.5f * (float) w + (float) (w / 2);
             const float sy = (float) (h / 2) - style.y * 0.5f * (float) h;
-            g.setColour (colours.mix (0.67f));
             g.fillEllipse (sx - 2.0f, sy - 2.0f, 4.0f, 4.0f);
-            g.drawText (style.name, juce::Rectangle<int> (juce::roundToInt (sx) - 28, juce::roundToInt (sy) + 4, 56, 14),
-                        juce::Justification::centred, false);
         }
 
         g.setColour (colours.mix (0.67f));
@@ -124,18 +188,6 @@ void MorphField::paint (juce::Graphics& g)
         const float r = (std::isfinite (level) ? level : 0.0f) * 12.0f + 5.0f;
         g.setColour (colours.accent);
         g.drawEllipse (cx - r, cy - r, 2.0f * r, 2.0f * r, 1.0f);
-    }
-    else if (view.page == gritPage)
-    {
-        const int hh = std::max (0, h - 18);
-        const juce::Rectangle<int> bottom (9, 9 + hh - std::min (hh, 19), std::max (0, w - 18), std::min (hh, 19));
-        const juce::Rectangle<int> top (9, 24, std::max (0, w - 18), std::min (20, std::max (0, hh - 15)));
-        g.setColour (colours.contrast());
-        g.setFont (12.0f);
-        g.drawText ("Smooth", bottom, juce::Justification::centredLeft, false);
-        g.drawText ("Grain", bottom, juce::Justification::centredRight, false);
-        g.drawText ("Dark", bottom, juce::Justification::centred, false);
-        g.drawText ("Air", top, juce::Justification::centredRight, false);
     }
 
     g.setColour (colours.accent);

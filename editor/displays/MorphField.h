@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PlacedText.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace ombrel::editor::displays
@@ -37,6 +39,20 @@ public:
         the nearest column (0, 1/3, 2/3, 1) within 4 px or in the bottom 19 px strip.
     */
     static float morphPosition (float u, int y, int width, int height, bool fourSources) noexcept;
+
+    /** The texts of a field of this size: the panel's title (drawn by the editor
+        underneath), then the field's own labels (the A … D letters with four
+        sources, the click styles' names beside their dots on "Click", the four
+        corners' words on "Grit"), each placed clear of the others and inside the
+        field. Dots and the point stay where they are; only the words move.
+    */
+    struct Texts
+    {
+        PlacedText::Label title;
+        PlacedText::Labels labels;
+    };
+
+    static Texts texts (int page, int morphLayout, int width, int height);
 
     enum class Drag
     {

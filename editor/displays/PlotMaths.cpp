@@ -261,4 +261,72 @@ juce::String frequencyLabel (int frequencyHz)
 {
     return frequencyHz < 1000 ? juce::String (frequencyHz) + " Hz" : juce::String (frequencyHz / 1000) + " kHz";
 }
+juce::String timeLabel (float ms)
+{
+    if (! std::isfinite (ms))
+        return "0 ms";
+
+    if (std::abs (ms) >= 1000.0f)
+        return juce::String (juce::roundToInt (ms)) + " ms";
+
+    auto text = juce::String (ms, std::abs (ms) < 10.0f ? 2 : 1);
+
+    if (text.containsChar ('.'))
+        text = text.trimCharactersAtEnd ("0").trimCharactersAtEnd (".");
+
+    return (text == "-0" ? juce::String ("0") : text) + " ms";
+}
+
+std::vector<GridColumn> waveformColumns (float viewDurationMs)
+{
+    std::vector<GridColumn> columns;
+
+    for (float fraction : { 0.0f, 0.25f, 0.5f, 0.75f, 1.0f })
+        columns.push_back ({ fraction, timeLabel (viewDurationMs * fraction) });
+
+    return columns;
+}
+
+std::vector<GridColumn> spectrumColumns()
+{
+    std::vector<GridColumn> columns;
+
+    for (int f : { 50, 100, 250, 500, 1000, 5000, 10000 })
+        columns.push_back ({ frequencyFraction ((float) f), frequencyLabel (f) });
+
+    return columns;
+}
+
+int columnX (juce::Rectangle<int> plot, float fraction) noexcept
+{
+    return plot.getX() + juce::roundToInt ((float) plot.getWidth() * fraction);
+}
+
+juce::Font axisLabelFont()
+{
+    return { juce::Font::getDefaultMonospacedFontName(), 10.0f, juce::Font::plain };
+}
+
+PlacedText::Labels columnLabels (juce::Rectangle<int> plot, const std::vector<GridColumn>& columns)
+{
+    const auto font = axisLabelFont();
+    PlacedText::Labels labels;
+    int nextFreeX = plot.getX();
+
+    for (const auto& column : columns)
+    {
+        auto box = PlacedText::boxCentredOn (column.label, font, (float) columnX (plot, column.fraction),
+                                             (float) plot.getBottom() + 8.5f);
+        box = box.withX (std::max ({ box.getX(), nextFreeX, plot.getX() }));
+        box = box.withX (std::min (box.getX(), plot.getRight() - box.getWidth()));
+
+        if (box.getX() < nextFreeX || box.getX() < plot.getX())
+            continue; // no room left for it
+
+        labels.push_back ({ column.label, box, font });
+        nextFreeX = box.getRight() + 4;
+    }
+
+    return labels;
+}
 } // namespace ombrel::editor::displays::PlotMaths

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "PlacedText.h"
 #include "engine/SourceParameters.h"
 
 #include <juce_graphics/juce_graphics.h>
 
 #include <array>
 #include <utility>
+#include <vector>
 
 /** The arithmetic behind the waveform, spectrum and analyser displays, as pure
     functions of plain values: the plot rectangle, the visible time span, the
@@ -141,4 +143,36 @@ float frequencyFraction (float frequencyHz) noexcept;
 
 /** Grid and label text of the axes: "50 Hz", "1 kHz"; "25 ms". */
 juce::String frequencyLabel (int frequencyHz);
+
+/** A time on the waveform's axis, as precise as it needs: "0 ms", "2.5 ms",
+    "0.63 ms", "107.5 ms", "430 ms" (two decimals below 10 ms, one below 1 s,
+    whole milliseconds from 1 s; trailing zeros dropped).
+*/
+juce::String timeLabel (float ms);
+
+/** A labelled grid column: where it stands across the plot, and its text. */
+struct GridColumn
+{
+    float fraction;
+    juce::String label;
+};
+
+/** The waveform's grid: quarters of the view, labelled with their times. */
+std::vector<GridColumn> waveformColumns (float viewDurationMs);
+
+/** The spectrum's grid: 50 Hz … 10 kHz. */
+std::vector<GridColumn> spectrumColumns();
+
+/** The x of a grid column's line in a plot. */
+int columnX (juce::Rectangle<int> plot, float fraction) noexcept;
+
+/** The 10 px monospaced font of the axis labels. */
+juce::Font axisLabelFont();
+
+/** The columns' labels in the 17 px strip below a plot, left to right: each
+    centred under its line and kept within the plot's width; one that would touch
+    the label before it moves right, and is left out when that takes it past the
+    plot's right edge.
+*/
+PlacedText::Labels columnLabels (juce::Rectangle<int> plot, const std::vector<GridColumn>& columns);
 } // namespace ombrel::editor::displays::PlotMaths

@@ -11,51 +11,40 @@ namespace ombrel::editor::displays
 {
 namespace
 {
-    juce::Font labelFont()
+    /** Five horizontal grid lines across the plot, passing behind the texts. */
+    void drawRows (juce::Graphics& g, const studio::ThemeColours& colours, juce::Rectangle<int> plot,
+                   const PlacedText::Labels& keepClear)
     {
-        return { juce::Font::getDefaultMonospacedFontName(), 10.0f, juce::Font::plain };
-    }
-
-    /** Five horizontal grid lines across the plot. */
-    void drawRows (juce::Graphics& g, const studio::ThemeColours& colours, juce::Rectangle<int> plot)
-    {
+        juce::Graphics::ScopedSaveState state (g);
+        PlacedText::excludeFromClip (g, keepClear);
         g.setColour (colours.mix (0.14f));
 
         for (int k = 0; k <= 4; ++k)
             g.drawHorizontalLine (plot.getY() + k * plot.getHeight() / 4, (float) plot.getX(), (float) plot.getRight());
     }
 
-    /** A vertical grid line at a fraction of the width with its label below the plot. */
-    void drawColumn (juce::Graphics& g, const studio::ThemeColours& colours, juce::Rectangle<int> plot, float fraction,
-                     const juce::String& label)
-    {
-        const int x = plot.getX() + juce::roundToInt ((float) plot.getWidth() * fraction);
-        g.setColour (colours.mix (0.14f));
-        g.drawVerticalLine (x, (float) plot.getY(), (float) plot.getBottom());
+    using PlotMaths::GridColumn;
 
-        const int labelX = std::max (plot.getX(), std::min (x - 23, plot.getRight() - 46));
-        g.setColour (colours.mix (0.67f));
-        g.setFont (labelFont());
-        g.drawText (label, juce::Rectangle<int> (labelX, plot.getBottom() + 1, 46, 14), juce::Justification::centred, false);
-    }
-
-    /** A labelled grid column: where it stands across the plot, and its text. */
-    struct GridColumn
-    {
-        float fraction;
-        juce::String label;
-    };
-
-    /** Draws a view's grid (the rows, then each column) and returns the view's plot. */
+    /** Draws a view's grid (the rows, each column's line, then the columns' labels
+        below the plot) and returns the view's plot; lines pass behind keepClear.
+    */
     juce::Rectangle<int> drawGrid (juce::Graphics& g, const studio::ThemeColours& colours, juce::Rectangle<int> bounds,
-                                   const std::vector<GridColumn>& columns)
+                                   const std::vector<GridColumn>& columns, const PlacedText::Labels& keepClear = {})
     {
         const auto plot = PlotMaths::plotArea (bounds);
-        drawRows (g, colours, plot);
+        drawRows (g, colours, plot, keepClear);
 
-        for (const auto& column : columns)
-            drawColumn (g, colours, plot, column.fraction, column.label);
+        {
+            juce::Graphics::ScopedSaveState state (g);
+            PlacedText::excludeFromClip (g, keepClear);
+            g.setColour (colours.mix (0.14f));
 
+            for (const auto& column : columns)
+                g.drawVerticalLine (PlotMaths::columnX (plot, column.fraction), (float) plot.getY(), (float) plot.getBottom());
+        }
+
+        g.setColour (colours.mix (0.67f));
+        PlacedText::draw (g, PlotMaths::columnLabels (plot, columns));
         return plot;
     }
 
@@ -85,12 +74,13 @@ void WaveformView::paint (juce::Graphics& g)
         return;
 
     const auto& colours = owner.getColours();
-    std::vector<GridColumn> columns;
+    const auto columns = PlotMaths::waveformColumns (frame->viewDurationMs);
+    PlacedText::Labels overlayTexts;
 
-    for (float fraction : { 0.0f, 0.25f, 0.5f, 0.75f, 1.0f })
-        columns.push_back ({ fraction, juce::String (juce::roundToInt (frame->viewDurationMs * fraction)) + " ms" });
+    for (const auto& text : WaveformOverlay::texts (overlayInput()))
+        overlayTexts.push_back (text.label);
 
-    const auto plot = drawGrid (g, colours, getLocalBounds(), columns);
+    const auto plot = drawGrid (g, colours, getLocalBounds(), columns, overlayTexts);
 
     g.setColour (colours.contrast());
     g.strokePath (curvePath (plot, frame->waveform), juce::PathStrokeType (1.35f));
@@ -151,11 +141,7 @@ void SpectrumView::paint (juce::Graphics& g)
         return;
 
     const auto& colours = owner.getColours();
-    std::vector<GridColumn> columns;
-
-    for (int f : { 50, 100, 250, 500, 1000, 5000, 10000 })
-        columns.push_back ({ PlotMaths::frequencyFraction ((float) f), PlotMaths::frequencyLabel (f) });
-
+    const auto columns = PlotMaths::spectrumColumns();
     const auto plot = drawGrid (g, colours, getLocalBounds(), columns);
 
     const auto curve = curvePath (plot, frame->spectrum);

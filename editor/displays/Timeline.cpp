@@ -93,6 +93,33 @@ juce::String Timeline::markerLabel (int source, float arrival, float sweepSecond
     return ombrel::sourceLetter (source) + "  " + juce::String (seconds, seconds < 100.0f ? 2 : 1) + " s";
 }
 
+PlacedText::Labels Timeline::texts (const std::array<float, 4>& arrivals, int tw, float d)
+{
+    const auto axis = axisFor (tw);
+    const int ay = juce::roundToInt (axis.y);
+    const juce::Font font (11.0f);
+    PlacedText::Labels labels;
+
+    auto centredIn = [&] (const juce::String& text, juce::Rectangle<int> cell)
+    {
+        labels.push_back (
+            { text, PlacedText::boxCentredOn (text, font, cell.toFloat().getCentreX(), cell.toFloat().getCentreY()), font });
+    };
+
+    for (int i = 0; i <= 4; ++i)
+    {
+        const int x = juce::roundToInt (axis.x + axis.width * (float) i / 4.0f);
+        centredIn (tickLabel (i, d), { std::max (0, std::min (x - 33, tw - 66)), ay + 12, 66, 15 });
+    }
+
+    const auto lefts = labelLefts (arrivals, tw);
+
+    for (int k = 0; k < 4; ++k)
+        centredIn (markerLabel (k, arrivals[(size_t) k], d), { lefts[(size_t) k], ay - 23, labelWidth, 15 });
+
+    return labels;
+}
+
 //==============================================================================
 void Timeline::paint (juce::Graphics& g)
 {
@@ -101,9 +128,8 @@ void Timeline::paint (juce::Graphics& g)
     const auto axis = axisFor (getWidth());
     const int tw = getWidth();
     const float d = model.effectiveSweepSeconds();
-    const int ay = juce::roundToInt (axis.y);
-
-    g.setFont (11.0f);
+    const auto arrivals = model.computeArrivals();
+    const auto labels = texts (arrivals, tw, d);
 
     for (int i = 0; i <= 4; ++i)
     {
@@ -111,14 +137,12 @@ void Timeline::paint (juce::Graphics& g)
         g.setColour (colours.mix (0.14f));
         g.drawVerticalLine (x, axis.y - 8.0f, axis.y + 11.0f);
         g.setColour (colours.contrast());
-        g.drawText (tickLabel (i, d), juce::Rectangle<int> (std::max (0, std::min (x - 33, tw - 66)), ay + 12, 66, 15),
-                    juce::Justification::centred, false);
+        PlacedText::draw (g, { labels[(size_t) i] });
     }
 
     g.setColour (colours.accent.withAlpha (0.65f));
     g.drawLine (axis.x, axis.y, axis.x + axis.width, axis.y, 2.0f);
 
-    const auto arrivals = model.computeArrivals();
     const auto lefts = labelLefts (arrivals, tw);
     const int mask = owner.getSnapshot().includeMask;
 
@@ -131,8 +155,7 @@ void Timeline::paint (juce::Graphics& g)
         g.fillEllipse (mx - 5.0f, axis.y - 5.0f, 10.0f, 10.0f);
 
         const int left = lefts[(size_t) k];
-        g.drawText (markerLabel (k, arrivals[(size_t) k], d), juce::Rectangle<int> (left, ay - 23, labelWidth, 15),
-                    juce::Justification::centred, false);
+        PlacedText::draw (g, { labels[(size_t) (5 + k)] });
         g.drawLine ((float) left + 43.0f, axis.y - 9.0f, mx, axis.y - 5.0f, 1.0f);
     }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PlacedText.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
@@ -54,6 +56,12 @@ public:
 
     /** A marker's label ("B  1.33 s"). */
     static juce::String markerLabel (int source, float arrival, float sweepSeconds);
+
+    /** The texts of a timeline panel of this width: the five tick labels under the
+        axis, centred on their ticks and kept inside, then the four marker labels
+        above it (at labelLefts), each box as wide as its letters.
+    */
+    static PlacedText::Labels texts (const std::array<float, 4>& arrivals, int panelWidth, float sweepSeconds);
 
 private:
     EditorDisplays& owner;

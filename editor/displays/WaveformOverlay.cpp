@@ -45,11 +45,6 @@ namespace
             g.setColour (colours.accent);
             g.drawEllipse (dot, j == in.selectedGraphPoint ? 3.0f : 1.5f);
         }
-
-        g.setColour (colours.contrast());
-        g.setFont (11.0f);
-        g.drawText (GraphMaths::graphHint (in.page, GraphMaths::numSlotsInUse (in.values, in.page)),
-                    GraphMaths::hintArea (geometry.plot), juce::Justification::centredRight, false);
     }
 
     void drawBand (juce::Graphics& g, const studio::ThemeColours& colours, const Input& in)
@@ -71,18 +66,22 @@ namespace
         const auto& plot = geometry.plot;
         juce::Graphics::ScopedSaveState clip (g);
         g.reduceClipRegion (plot);
-        g.setFont (10.0f);
 
         for (const auto& marker : GraphMaths::markers (in.page, in.values, in.selectedBand))
         {
-            const auto x = GraphMaths::markerX (geometry, marker.timeMs);
+            if (const auto x = GraphMaths::markerX (geometry, marker.timeMs))
+            {
+                g.setColour (marker.accent ? colours.accent : colours.secondary);
+                g.drawVerticalLine (*x, (float) plot.getY(), (float) plot.getBottom());
+            }
+        }
 
-            if (! x.has_value())
-                continue;
-
-            g.setColour (marker.accent ? colours.accent : colours.secondary);
-            g.drawVerticalLine (*x, (float) plot.getY(), (float) plot.getBottom());
-            g.drawText (marker.label, GraphMaths::markerLabelArea (geometry, *x), juce::Justification::centredLeft, false);
+        for (const auto& text : texts (in))
+        {
+            g.setColour (text.role == Text::Role::hint
+                             ? colours.contrast()
+                             : (text.role == Text::Role::accentMarker ? colours.accent : colours.secondary));
+            PlacedText::draw (g, { text.label });
         }
 
         if (in.page == bodyPage)
@@ -101,6 +100,43 @@ namespace
         }
     }
 } // namespace
+
+std::vector<Text> texts (const Input& in)
+{
+    const auto& geometry = in.geometry;
+    const auto& plot = geometry.plot;
+    std::vector<Text> result;
+    PlacedText::Labels placed;
+
+    if (GraphMaths::pointGraphActive (in.page, in.envelopeShown) && geometry.viewMs > 0.0f && geometry.durationMs > 0.0f
+        && ! (PageModel::envelopeBase (in.page) >= 0 && in.envelopeShown))
+    {
+        const juce::Font font (11.0f);
+        const auto hint = GraphMaths::graphHint (in.page, GraphMaths::numSlotsInUse (in.values, in.page));
+        const auto area = GraphMaths::hintArea (plot);
+        auto box = PlacedText::boxCentredOn (hint, font, 0.0f, area.toFloat().getCentreY());
+        box = box.withX (std::max (area.getX(), area.getRight() - box.getWidth()));
+        placed.push_back ({ hint, box.getIntersection (area), font });
+        result.push_back ({ placed.back(), Text::Role::hint });
+    }
+
+    const juce::Font font (10.0f);
+
+    for (const auto& marker : GraphMaths::markers (in.page, in.values, in.selectedBand))
+    {
+        const auto x = GraphMaths::markerX (geometry, marker.timeMs);
+
+        if (! x.has_value())
+            continue;
+
+        const auto box = PlacedText::boxAt (marker.label, font, *x + 3, plot.getY() + 1);
+        const auto spot = PlacedText::firstClear ({ box, box.withX (*x - 3 - box.getWidth()) }, plot, placed);
+        placed.push_back ({ marker.label, spot, font });
+        result.push_back ({ placed.back(), marker.accent ? Text::Role::accentMarker : Text::Role::marker });
+    }
+
+    return result;
+}
 
 void draw (juce::Graphics& g, const studio::ThemeColours& colours, const Input& in)
 {

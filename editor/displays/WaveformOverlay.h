@@ -1,6 +1,7 @@
 #pragma once
 
 #include "GraphMaths.h"
+#include "PlacedText.h"
 #include "theme/ThemeColours.h"
 
 #include <juce_graphics/juce_graphics.h>
@@ -26,6 +27,27 @@ struct Input
     int selectedBand = 1;
     int selectedGraphPoint = -1;
 };
+
+/** A text the overlay draws, and in which colour. */
+struct Text
+{
+    enum class Role
+    {
+        hint,         // the point graph's hint, in the contrast colour
+        marker,       // a marker's label, in the secondary colour
+        accentMarker, // the selected band's marker label, in the accent colour
+    };
+
+    PlacedText::Label label;
+    Role role;
+};
+
+/** The overlay's texts inside the plot: the point graph's hint right-aligned at the
+    plot's top while the graph shows, then each marker's label 3 px right of its
+    line (left of it when there is no room), moved down a row while it would lie
+    on the hint or an earlier label. The markers' lines stay where they are.
+*/
+std::vector<Text> texts (const Input& in);
 
 void draw (juce::Graphics&, const studio::ThemeColours&, const Input&);
 } // namespace ombrel::editor::displays::WaveformOverlay

@@ -9,6 +9,16 @@ namespace ombrel::editor::window::EditorPainting
 {
 const char* const titleText = "Ombrel Vuru - 0.4.16";
 
+juce::Font panelTitleFont()
+{
+    return { juce::Font::getDefaultMonospacedFontName(), 11.0f, juce::Font::bold };
+}
+
+juce::Rectangle<int> panelTitleArea (juce::Rectangle<int> panel) noexcept
+{
+    return { panel.getX() + 10, panel.getY(), juce::jmax (0, panel.getWidth() - 20), juce::jmin (panel.getHeight(), 23) };
+}
+
 void drawPanel (juce::Graphics& g, const studio::ThemeColours& colours, juce::Rectangle<int> area, const juce::String& title)
 {
     constexpr float corner = 4.0f;
@@ -23,11 +33,8 @@ void drawPanel (juce::Graphics& g, const studio::ThemeColours& colours, juce::Re
         corner, 1.0f);
 
     g.setColour (colours.mix (0.67f));
-    g.setFont (juce::Font (juce::Font::getDefaultMonospacedFontName(), 11.0f, juce::Font::bold));
-    g.drawText (title,
-                juce::Rectangle<int> (area.getX() + 10, area.getY(), juce::jmax (0, area.getWidth() - 20),
-                                      juce::jmin (area.getHeight(), 23)),
-                juce::Justification::centredLeft, true);
+    g.setFont (panelTitleFont());
+    g.drawText (title, panelTitleArea (area), juce::Justification::centredLeft, true);
 }
 
 void drawHeader (juce::Graphics& g, const studio::ThemeColours& colours, int width, const juce::Image& logo,

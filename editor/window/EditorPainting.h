@@ -17,6 +17,12 @@ extern const char* const titleText;
 */
 void drawPanel (juce::Graphics& g, const studio::ThemeColours& colours, juce::Rectangle<int> area, const juce::String& title);
 
+/** The panels' title font: 11 px bold monospaced. */
+juce::Font panelTitleFont();
+
+/** Where a panel's title is written: 10 px in from the sides, in the top 23 px. */
+juce::Rectangle<int> panelTitleArea (juce::Rectangle<int> panel) noexcept;
+
 /** The header band across the top with its dividing line, the logo and the title. */
 void drawHeader (juce::Graphics& g, const studio::ThemeColours& colours, int width, const juce::Image& logo,
                  juce::Rectangle<int> logoArea, juce::Rectangle<int> titleArea);

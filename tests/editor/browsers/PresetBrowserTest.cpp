@@ -555,8 +555,7 @@ TEST_F (PresetBrowserFixture, PictureWithFavouritesAndASearch)
     EXPECT_EQ (image.getPixelAt (rowX, list.getY() + 26 - 1), theme.mix (0.14f)) << "row separator";
 
     // The large waveform of Low Tide in accent, the row thumbnail of Deep Current in secondary.
-    auto probeTallLine =
-        [&] (const PresetThumbnail::Summary& summary, juce::Rectangle<int> area, juce::Colour colour, const char* what)
+    auto probeTallLine = [&] (const auto& summary, juce::Rectangle<int> area, juce::Colour colour, const char* what)
     {
         int probed = 0;
 
@@ -571,14 +570,88 @@ TEST_F (PresetBrowserFixture, PictureWithFavouritesAndASearch)
         EXPECT_EQ (probed, 5) << what;
     };
 
-    probeTallLine (browser->getThumbnail (presetNamed ("Low Tide")), browser->getWaveformStrip(), theme.getColours().accent,
-                   "strip");
+    probeTallLine (browser->getStripColumns(), browser->getWaveformStrip(), theme.getColours().accent, "strip");
     probeTallLine (browser->getThumbnail (presetNamed ("Deep Current")), { list.getX() + 12, list.getY() + 2, 145, 22 },
                    theme.getColours().secondary, "row thumbnail");
     probeTallLine (browser->getThumbnail (presetNamed ("Low Tide")), { list.getX() + 12, list.getY() + 2 * 26 + 2, 145, 22 },
                    theme.getColours().accent, "selected row thumbnail");
 
     ASSERT_TRUE (vuru::test::saveArtefact (image, "preset-browser.png").existsAsFile());
+}
+
+TEST_F (PresetBrowserFixture, TheLargeWaveformIsTheRenderAtTheStripsOwnWidth)
+{
+    // Every preset renders as a comb of 630 teeth, 40 samples each, tall and short
+    // in turn (each tooth a ramp from 0): at the strip's 630 px each pixel column
+    // shows one tooth, which a stretched 160-column summary (four teeth per column)
+    // cannot.
+    constexpr int teeth = 630, toothSamples = 40;
+
+    auto combOf = [] (int preset)
+    {
+        juce::AudioBuffer<float> b (1, teeth * toothSamples);
+        const float scale = 1.0f - 0.02f * (float) preset;
+
+        for (int i = 0; i < b.getNumSamples(); ++i)
+            b.setSample (0, i, scale * ((i / toothSamples) % 2 == 0 ? 0.8f : 0.1f) * (float) (i % toothSamples) / 39.0f);
+
+        return b;
+    };
+
+    browser = std::make_unique<PresetBrowser> (
+        processor, [] (int, int) {}, combOf);
+    browser->setLookAndFeel (&theme);
+    browser->setBounds (0, 0, 660, 601);
+    pumpMessages();
+
+    auto expectStripOf = [&] (int preset)
+    {
+        SCOPED_TRACE (preset);
+        const auto render = combOf (preset);
+        const auto expected = PresetThumbnail::columnsFor (render.getReadPointer (0), render.getNumSamples(),
+                                                           browser->getWaveformStrip().getWidth());
+        const auto& columns = browser->getStripColumns();
+        ASSERT_EQ (columns.size(), expected.size());
+
+        for (size_t k = 0; k < columns.size(); ++k)
+        {
+            EXPECT_EQ (columns[k].minimum, expected[k].minimum) << k;
+            EXPECT_EQ (columns[k].maximum, expected[k].maximum) << k;
+        }
+    };
+
+    ASSERT_EQ ((int) browser->getStripColumns().size(), 630);
+    expectStripOf (browser->selectedPreset());
+
+    // Another selection, then another size: made again each time.
+    selectNamed ("Low Tide");
+    expectStripOf (presetNamed ("Low Tide"));
+
+    browser->setBounds (0, 0, 500, 601);
+    EXPECT_EQ (browser->getWaveformStrip().getWidth(), 470);
+    expectStripOf (presetNamed ("Low Tide"));
+
+    browser->setBounds (0, 0, 660, 601);
+    expectStripOf (presetNamed ("Low Tide"));
+
+    // The picture: halfway up a tall tooth, even pixel columns are drawn and odd ones are not.
+    const auto image = browser->createComponentSnapshot (browser->getLocalBounds());
+    const auto strip = browser->getWaveformStrip();
+    const float tall = (1.0f - 0.02f * (float) presetNamed ("Low Tide")) * 0.8f;
+    const int y = strip.getY() + strip.getHeight() / 2 - juce::roundToInt ((float) strip.getHeight() * 0.5f * tall * 0.5f);
+    const auto accent = theme.getColours().accent;
+    int drawn = 0, clear = 0;
+
+    for (int i = 0; i < teeth; ++i)
+    {
+        const bool isDrawn = image.getPixelAt (strip.getX() + i, y) == accent;
+        EXPECT_EQ (isDrawn, i % 2 == 0) << "pixel column " << i;
+        (isDrawn ? drawn : clear)++;
+    }
+
+    EXPECT_EQ (drawn, 315);
+    EXPECT_EQ (clear, 315);
+    ASSERT_TRUE (vuru::test::saveArtefact (image, "preset-browser-strip.png").existsAsFile());
 }
 
 TEST_F (PresetBrowserFixture, TheWindowFollowsATheme)

@@ -117,3 +117,77 @@ TEST (PresetThumbnail, LinesFollowTheColumnsInAnyRectangle)
 
     EXPECT_TRUE (PresetThumbnail::linesIn (summary, { 3, 3, 0, 10 }).empty());
 }
+
+TEST (PresetThumbnail, StripColumnsAreTheMinAndMaxOfEachPixelsSamples)
+{
+    struct Case
+    {
+        int numSamples, width;
+    };
+
+    // Renders longer and shorter than the strip, and a strip of one pixel.
+    const Case cases[] = { { 48000, 630 }, { 21599, 630 }, { 631, 630 }, { 630, 630 }, { 100, 630 }, { 1, 7 }, { 5000, 1 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.numSamples) + " samples over " + juce::String (c.width));
+        std::vector<float> samples ((size_t) c.numSamples + 16, 99.0f); // past the end: never read
+
+        for (int i = 0; i < c.numSamples; ++i)
+            samples[(size_t) i] = std::sin (0.05f * (float) i) * std::exp (-(float) i / 9000.0f);
+
+        const auto columns = PresetThumbnail::columnsFor (samples.data(), c.numSamples, c.width);
+        ASSERT_EQ ((int) columns.size(), c.width);
+
+        for (int k = 0; k < c.width; ++k)
+        {
+            // Column k holds samples k·N/w … (k+1)·N/w, or the one sample at k·N/w.
+            const auto start = (juce::int64) k * c.numSamples / c.width;
+            const auto end = std::max (start + 1, (juce::int64) (k + 1) * c.numSamples / c.width);
+            float lowest = samples[(size_t) start], highest = lowest;
+
+            for (auto i = start; i < end; ++i)
+            {
+                lowest = std::min (lowest, samples[(size_t) i]);
+                highest = std::max (highest, samples[(size_t) i]);
+            }
+
+            EXPECT_EQ (columns[(size_t) k].minimum, lowest) << "column " << k;
+            EXPECT_EQ (columns[(size_t) k].maximum, highest) << "column " << k;
+        }
+    }
+
+    EXPECT_TRUE (PresetThumbnail::columnsFor (nullptr, 0, 0).empty());
+    EXPECT_TRUE (PresetThumbnail::columnsFor (nullptr, 0, -3).empty());
+
+    for (const auto& column : PresetThumbnail::columnsFor (nullptr, 0, 40))
+        EXPECT_TRUE (column.minimum == 0.0f && column.maximum == 0.0f);
+}
+
+TEST (PresetThumbnail, StripColumnsDrawOneLinePerPixel)
+{
+    // A ramp: every pixel column of a 630 px strip has its own height, which a
+    // stretched 160-column summary (about four pixels per column) cannot show.
+    std::vector<float> ramp (48000);
+
+    for (size_t i = 0; i < ramp.size(); ++i)
+        ramp[i] = (float) i / (float) ramp.size();
+
+    const juce::Rectangle<int> strip (15, 470, 630, 54);
+    const auto lines = PresetThumbnail::linesIn (PresetThumbnail::columnsFor (ramp.data(), (int) ramp.size(), 630), strip);
+    const auto stretched = PresetThumbnail::linesIn (PresetThumbnail::summarise (ramp.data(), (int) ramp.size()), strip);
+    ASSERT_EQ (lines.size(), 630u);
+
+    int distinctTops = 1, distinctStretchedTops = 1;
+
+    for (size_t i = 1; i < lines.size(); ++i)
+    {
+        EXPECT_EQ (lines[i].x, strip.getX() + (int) i);
+        EXPECT_LT (lines[i].top, lines[i - 1].top) << "pixel " << i;
+        distinctTops += lines[i].top != lines[i - 1].top ? 1 : 0;
+        distinctStretchedTops += stretched[i].top != stretched[i - 1].top ? 1 : 0;
+    }
+
+    EXPECT_EQ (distinctTops, 630);
+    EXPECT_EQ (distinctStretchedTops, 160);
+}

@@ -253,6 +253,45 @@ TEST_F (UserKickList, ThumbnailsAreTheKicksOwnRendersMadeOncePerFile)
     EXPECT_EQ (browser->fileOf ({ -1, atticFile.getFileName() }), atticFile);
 }
 
+TEST_F (UserKickList, TheLargeWaveformOfAUserKickIsItsRenderAtTheStripsWidth)
+{
+    const auto atticFile = saveByHand (userKick ("Attic", "Punch", 70.0f, 200.0f));
+    saveByHand (userKick ("Zinc", "Deep", 31.0f, 1500.0f));
+    make();
+
+    auto expectStripOf = [&] (const juce::String& label)
+    {
+        SCOPED_TRACE (label);
+        select (label);
+        const auto entry = browser->selectedEntry();
+        ASSERT_TRUE (entry.has_value());
+        const auto kick = ombrel::readKickFile (browser->fileOf (entry->key)).kick;
+        ASSERT_TRUE (kick.has_value());
+        const auto render = renderKick (processor.model, *kick, 4800, ombrel::defaultNote);
+        const auto expected = PresetThumbnail::columnsFor (render.getReadPointer (0), render.getNumSamples(),
+                                                           browser->getWaveformStrip().getWidth());
+        const auto& columns = browser->getStripColumns();
+        ASSERT_EQ (columns.size(), expected.size());
+        ASSERT_EQ ((int) columns.size(), 630);
+
+        for (size_t k = 0; k < columns.size(); ++k)
+        {
+            ASSERT_EQ (columns[k].minimum, expected[k].minimum) << k;
+            ASSERT_EQ (columns[k].maximum, expected[k].maximum) << k;
+        }
+    };
+
+    expectStripOf ("user:Zinc");
+    expectStripOf ("user:Attic");
+
+    // A kick replaced on disk under the same name shows its new render once read again.
+    juce::Thread::sleep (1100);
+    ASSERT_EQ (library().overwrite (userKick ("Attic", "Punch", 90.0f, 900.0f)).outcome, KickLibrary::Outcome::done);
+    browser->rescan();
+    expectStripOf ("user:Attic");
+    EXPECT_EQ (browser->fileOf ({ -1, atticFile.getFileName() }), atticFile);
+}
+
 TEST_F (UserKickList, ShowingTheWindowRescansAndKeepsTheSelection)
 {
     saveByHand (userKick ("Attic", "Punch", 70.0f, 200.0f));

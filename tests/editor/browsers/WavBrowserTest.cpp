@@ -3,7 +3,9 @@
 
 #include "WavBrowserTestSupport.h"
 #include "editor/EditorTestSupport.h"
+#include "editor/browsers/WavListModel.h"
 #include "support/TemporaryFolder.h"
+#include "theme/Theme.h"
 
 using namespace ombrel::editor::browsers;
 
@@ -426,9 +428,31 @@ TEST_F (BrowserFixture, LayoutFollowsTheWindowSize)
     auto& b = make();
     b.setSize (740, 500);
 
-    // Inner width 716: seven top cells of 102, each control inset by 2.
-    EXPECT_EQ (b.getAddFolderButton().getBounds(), juce::Rectangle<int> (14, 14, 98, 28));
-    EXPECT_EQ (b.getImportButton (3).getBounds(), juce::Rectangle<int> (12 + 6 * 102 + 2, 14, 98, 28));
+    // Inner width 716: seven top cells side by side, each control inset by 2, each wide
+    // enough that the framework draws its text at the full button font (it shrinks a
+    // text wider than the button less its side indents).
+    const std::vector<juce::TextButton*> top{ &b.getAddFolderButton(), &b.getOpenLibraryButton(), &b.getRescanButton(),
+                                              &b.getImportButton (0),  &b.getImportButton (1),    &b.getImportButton (2),
+                                              &b.getImportButton (3) };
+    int cellX = 12;
+
+    for (auto* button : top)
+    {
+        SCOPED_TRACE (button->getButtonText());
+        const auto r = button->getBounds();
+        EXPECT_EQ (r.getX(), cellX + 2);
+        EXPECT_EQ (r.getY(), 14);
+        EXPECT_EQ (r.getHeight(), 28);
+        cellX = r.getRight() + 2;
+
+        const auto font = b.getLookAndFeel().getTextButtonFont (*button, r.getHeight());
+        const int fontHeight = juce::roundToInt (font.getHeight() * 0.6f);
+        const int indent = std::min (fontHeight, 2 + std::min (r.getHeight(), r.getWidth()) / 2 / 2);
+        EXPECT_LE (font.getStringWidthFloat (button->getButtonText()), (float) (r.getWidth() - 2 * indent));
+        EXPECT_EQ (font.getHeight(), 16.0f) << "every top button in the same font";
+    }
+
+    EXPECT_EQ (cellX, 728);
     EXPECT_EQ (b.getFolderFilter().getBounds(), juce::Rectangle<int> (728 - 230 + 2, 46, 226, 30));
     EXPECT_EQ (b.getSearchField().getBounds(), juce::Rectangle<int> (14, 46, 716 - 230 - 4, 30));
     EXPECT_EQ (b.getLoadButton (0).getBounds(), juce::Rectangle<int> (728 - 4 * 88 + 2, 488 - 34 + 2, 84, 30));
@@ -486,3 +510,20 @@ TEST (SearchField, CtrlAInEitherFormSelectsEverythingAndOtherKeysTypeAsUsual)
     EXPECT_EQ (editor.getText(), "k");
 }
 } // namespace
+
+TEST_F (BrowserFixture, PictureOfTheTopBarAndARowInARootFolder)
+{
+    // A file directly in an added folder, and one in a subfolder.
+    library.publish ({ { "/home/u/vuru-badwavs/Root Kick.wav", "My folders / vuru-badwavs", "." },
+                       { "/home/u/vuru-badwavs/deep/Sub.wav", "My folders / vuru-badwavs", "deep" } });
+    studio::Theme theme;
+    auto& b = make();
+    b.setLookAndFeel (&theme);
+    b.setSize (740, 500);
+    pumpMessages();
+
+    EXPECT_EQ (WavListModel::detailLine (*b.entryForRow (0)), "My folders / vuru-badwavs");
+    const auto image = b.createComponentSnapshot (b.getLocalBounds());
+    ASSERT_TRUE (vuru::test::saveArtefact (image, "wav-browser-top-bar-and-root-row.png").existsAsFile());
+    b.setLookAndFeel (nullptr);
+}

@@ -126,5 +126,10 @@ TEST (WavListModel, LoadedMessageNamesTheSourceLetterAndTheFileWithItsExtension)
     EXPECT_EQ (WavListModel::loadedMessage (0, juce::File ("/a/Kick 1.wav")), "Loaded into A: Kick 1.wav");
     EXPECT_EQ (WavListModel::loadedMessage (3, juce::File ("/a/b/LOUD.WAV")), "Loaded into D: LOUD.WAV");
     EXPECT_EQ (WavListModel::detailLine ({ "/x/y.wav", "Core Library", "Drums/Kick" }), "Core Library / Drums/Kick");
+
+    // A file directly in a root folder: the root's label, with no trailing dot or slash.
+    EXPECT_EQ (WavListModel::detailLine ({ "/x/y.wav", "My folders / vuru-badwavs", "." }), "My folders / vuru-badwavs");
+    EXPECT_EQ (WavListModel::detailLine ({ "/x/y.wav", "Core Library", "" }), "Core Library");
+    EXPECT_EQ (WavListModel::detailLine ({ "/x/y.wav", "Core Library", ".hidden" }), "Core Library / .hidden");
 }
 } // namespace

@@ -6,6 +6,7 @@
 #include "common/SafeFileWriter.h"
 #include "common/UserFileLock.h"
 
+#include <functional>
 #include <map>
 #include <mutex>
 
@@ -20,6 +21,7 @@ namespace
     const juce::Identifier backgroundAttribute{ "background" };
     const juce::Identifier accentAttribute{ "accent" };
     const juce::Identifier secondaryAttribute{ "secondary" };
+    const juce::Identifier zoomAttribute{ "zoom" };
 
     /** The choices made while a themes file could not be read, as the text of a
         themes document by the file's path: they last until the plug-in is unloaded,
@@ -144,48 +146,81 @@ void applySelectedTheme (Theme& theme, const juce::XmlElement& root)
             theme.applyColours (entry);
 }
 
+namespace
+{
+    /** Makes one change to the themes file under its lock, on the file as it is now;
+        when the file does not read, to the choices kept in memory instead.
+    */
+    ThemeSaveResult storeChange (const juce::File& file, const std::function<void (juce::XmlElement&)>& change)
+    {
+        if (! file.getParentDirectory().createDirectory().wasOk())
+            return ThemeSaveResult::failed;
+
+        // Read again under the lock: another copy of the plug-in may have saved its own
+        // templates since this one read the file.
+        const ombrel::UserFileLock fileLock (file);
+
+        if (! fileLock.isLocked())
+            return ThemeSaveResult::failed;
+
+        auto root = readThemesFile (file);
+        auto& unsaved = unsavedChoices();
+
+        if (root == nullptr)
+        {
+            const std::lock_guard<std::mutex> guard (unsaved.mutex);
+            auto& kept = unsaved.byPath[file.getFullPathName()];
+            auto inMemory = kept.isEmpty() ? nullptr : juce::parseXML (kept);
+
+            if (inMemory == nullptr)
+                inMemory = std::make_unique<juce::XmlElement> (rootTag);
+
+            change (*inMemory);
+            kept = inMemory->toString();
+            return ThemeSaveResult::fileUnreadable;
+        }
+
+        change (*root);
+
+        if (! ombrel::writeFileSafely (file,
+                                       [&root] (juce::OutputStream& out)
+                                       {
+                                           root->writeTo (out);
+                                           return true;
+                                       }))
+            return ThemeSaveResult::failed;
+
+        const std::lock_guard<std::mutex> guard (unsaved.mutex);
+        unsaved.byPath.erase (file.getFullPathName());
+        return ThemeSaveResult::saved;
+    }
+} // namespace
+
 ThemeSaveResult storeThemeChoice (const ThemeColours& choice, bool storeTemplate, const juce::File& file)
 {
-    if (! file.getParentDirectory().createDirectory().wasOk())
-        return ThemeSaveResult::failed;
+    return storeChange (file, [&] (juce::XmlElement& root) { recordChoice (root, choice, storeTemplate); });
+}
 
-    // Read again under the lock: another copy of the plug-in may have saved its own
-    // templates since this one read the file.
-    const ombrel::UserFileLock fileLock (file);
+ThemeSaveResult storeZoom (int percent, const juce::File& file)
+{
+    return storeChange (file, [percent] (juce::XmlElement& root) { root.setAttribute (zoomAttribute, percent); });
+}
 
-    if (! fileLock.isLocked())
-        return ThemeSaveResult::failed;
+const std::array<int, 5>& zoomChoices()
+{
+    static const std::array<int, 5> choices{ 75, 100, 125, 150, 200 };
+    return choices;
+}
 
-    auto root = readThemesFile (file);
-    auto& unsaved = unsavedChoices();
+int zoomPercentOf (const juce::XmlElement& root)
+{
+    const auto text = root.getStringAttribute (zoomAttribute).trim();
 
-    if (root == nullptr)
-    {
-        const std::lock_guard<std::mutex> guard (unsaved.mutex);
-        auto& kept = unsaved.byPath[file.getFullPathName()];
-        auto inMemory = kept.isEmpty() ? nullptr : juce::parseXML (kept);
+    for (int choice : zoomChoices())
+        if (text == juce::String (choice))
+            return choice;
 
-        if (inMemory == nullptr)
-            inMemory = std::make_unique<juce::XmlElement> (rootTag);
-
-        recordChoice (*inMemory, choice, storeTemplate);
-        kept = inMemory->toString();
-        return ThemeSaveResult::fileUnreadable;
-    }
-
-    recordChoice (*root, choice, storeTemplate);
-
-    if (! ombrel::writeFileSafely (file,
-                                   [&root] (juce::OutputStream& out)
-                                   {
-                                       root->writeTo (out);
-                                       return true;
-                                   }))
-        return ThemeSaveResult::failed;
-
-    const std::lock_guard<std::mutex> guard (unsaved.mutex);
-    unsaved.byPath.erase (file.getFullPathName());
-    return ThemeSaveResult::saved;
+    return 100;
 }
 
 bool saveThemeChoice (const ThemeColours& choice, bool storeTemplate, const juce::File& file)

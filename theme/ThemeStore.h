@@ -2,6 +2,7 @@
 
 #include "Theme.h"
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -59,6 +60,18 @@ enum class ThemeSaveResult
 */
 ThemeSaveResult storeThemeChoice (const ThemeColours& choice, bool storeTemplate, const juce::File& file = themesFile());
 
+/** Remembers the editor's zoom ("zoom", in percent) in the themes file the way
+    storeThemeChoice remembers a theme: read again under the lock, everything else
+    kept, and in memory only while the file does not read.
+*/
+ThemeSaveResult storeZoom (int percent, const juce::File& file = themesFile());
+
+/** The zooms the editor offers, in percent, smallest first. */
+const std::array<int, 5>& zoomChoices();
+
+/** The zoom the root remembers when it is one of zoomChoices(), otherwise 100. */
+int zoomPercentOf (const juce::XmlElement& root);
+
 /** storeThemeChoice, true when the file was written. */
 bool saveThemeChoice (const ThemeColours& choice, bool storeTemplate, const juce::File& file = themesFile());
 
@@ -69,10 +82,6 @@ bool saveThemeChoice (const ThemeColours& choice, bool storeTemplate, const juce
     the themes file could not be read, it applies the choice all the same and
     says so in the same warning's style (true).
 */
-bool applyAndSaveTheme (Theme& theme,
-                        juce::Component& editor,
-                        const juce::Array<juce::ResizableWindow*>& toolWindows,
-                        const ThemeColours& choice,
-                        bool storeTemplate,
-                        const juce::File& file = themesFile());
+bool applyAndSaveTheme (Theme& theme, juce::Component& editor, const juce::Array<juce::ResizableWindow*>& toolWindows,
+                        const ThemeColours& choice, bool storeTemplate, const juce::File& file = themesFile());
 } // namespace studio

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ValueSlider.h"
 #include "plugin/KickModel.h"
 
 namespace ombrel::editor::widgets
@@ -10,7 +11,7 @@ namespace ombrel::editor::widgets
 struct LabelledSlider
 {
     juce::Label label;
-    juce::Slider slider;
+    ValueSlider slider;
     std::unique_ptr<juce::SliderParameterAttachment> attachment;
     juce::String attachedId; ///< the parameter the attachment edits; empty while unattached
     int attachmentsMade = 0; ///< how many attachments this row has created (a new one per rebinding)
@@ -24,7 +25,8 @@ struct LabelledSlider
     }
 
     /** Attaches to a parameter; an attachment to the same parameter is kept as it is,
-        so a drag in progress keeps its gesture.
+        so a drag in progress keeps its gesture. The value box then shows the
+        parameter's unit, and a double-click returns the parameter to its default.
     */
     void attach (KickModel& model, const juce::String& parameterId)
     {
@@ -35,12 +37,19 @@ struct LabelledSlider
         attachment = model.attachControl (parameterId, slider);
         attachedId = parameterId;
         ++attachmentsMade;
+
+        if (auto* parameter = model.parameters.getParameter (parameterId))
+        {
+            slider.showUnit (parameter->getLabel());
+            slider.setDoubleClickReturnValue (true, parameter->convertFrom0to1 (parameter->getDefaultValue()));
+        }
     }
 
     void detach()
     {
         attachment.reset();
         attachedId = {};
+        slider.setDoubleClickReturnValue (false, 0.0);
     }
 };
 } // namespace ombrel::editor::widgets

@@ -19,7 +19,8 @@ Editor::Editor (Processor& p) :
     juce::AudioProcessorEditor (p), processor (p),
     logo (juce::ImageCache::getFromMemory (VuruEditorData::VuruLogo_png, VuruEditorData::VuruLogo_pngSize)), editorPanels (p)
 {
-    studio::applySelectedTheme (theme, *studio::loadThemesInUse());
+    const auto themes = studio::loadThemesInUse();
+    studio::applySelectedTheme (theme, *themes);
 
     for (auto* panel : editorPanels.all())
         addAndMakeVisible (panel);
@@ -39,6 +40,7 @@ Editor::Editor (Processor& p) :
     setResizeLimits (EditorLayout::defaultWidth, EditorLayout::defaultHeight, EditorLayout::maximumWidth,
                      EditorLayout::maximumHeight);
     setSize (EditorLayout::defaultWidth, EditorLayout::defaultHeight);
+    setZoom (studio::zoomPercentOf (*themes), false);
 
     // Starting the capture discards a block left over from an earlier editor.
     processor.getCaptureBuffer().setCapturing (true);
@@ -253,7 +255,7 @@ studio::ThemeDialog* Editor::getThemeDialog() const noexcept
 void Editor::showThemeMenu()
 {
     auto themes = studio::readThemeList (*studio::loadThemesInUse());
-    auto menu = studio::ThemeMenu::build (themes, theme.getThemeName());
+    auto menu = studio::ThemeMenu::build (themes, theme.getThemeName(), zoomPercent);
     menu.setLookAndFeel (&theme);
 
     juce::Component::SafePointer<Editor> safeThis (this);
@@ -266,9 +268,26 @@ void Editor::showThemeMenu()
 
                             if (result == studio::ThemeMenu::createTemplateItemId)
                                 safeThis->openThemeDialog();
+                            else if (const int zoom = studio::ThemeMenu::zoomForItem (result); zoom > 0)
+                                safeThis->setZoom (zoom, true);
                             else if (auto* choice = studio::ThemeMenu::themeForItem (themes, result))
                                 safeThis->applyAndSaveTheme (*choice, false);
                         });
+}
+
+void Editor::setZoom (int percent, bool remember)
+{
+    zoomPercent = percent;
+    juce::AudioProcessorEditor::setScaleFactor (hostScale * (float) percent / 100.0f);
+
+    if (remember)
+        studio::storeZoom (percent);
+}
+
+void Editor::setScaleFactor (float newScale)
+{
+    hostScale = newScale;
+    setZoom (zoomPercent, false);
 }
 
 void Editor::openThemeDialog()

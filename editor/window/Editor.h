@@ -83,6 +83,17 @@ public:
     */
     bool applyAndSaveTheme (const studio::ThemeColours& choice, bool storeTemplate);
 
+    /** The user's zoom, one of the theme menu's "Zoom" choices in percent: the whole
+        editor is drawn that much larger (its layout keeps its own units) on top of
+        any scale the host sets, and the host's window follows. Remembered for the
+        user when `remember` is set.
+    */
+    void setZoom (int percent, bool remember);
+    int getZoomPercent() const noexcept { return zoomPercent; }
+
+    /** The host's scale for the display; the user's zoom is applied on top of it. */
+    void setScaleFactor (float newScale) override;
+
     /** Opens the "Ombrel Vuru WAV Library" window (made on first use), centred on
         the editor; it keeps its state while hidden and goes with the editor.
     */
@@ -160,6 +171,8 @@ private:
     juce::Rectangle<int> timelineArea, morphFieldArea, waveformArea, spectrumArea;
     bool needsRefresh = true;
     int displayedNote = 36;
+    int zoomPercent = 100;
+    float hostScale = 1.0f;
 
     juce::Component::SafePointer<studio::ThemeDialog> themeDialog;
     std::unique_ptr<browsers::WavLibraryWindow> wavLibraryWindow; // drawn with the theme: declared after it

@@ -55,6 +55,8 @@ TEST (ThemeMenu, WithoutTemplatesOffersCreateThenTheBuiltInsWithTheCurrentTicked
         { 3, "Ocean", false, true, false },
         { 4, "Violet", false, true, false },
         { 5, "Copper", false, true, false },
+        { 0, "", true, true, false },
+        { 0, "Zoom", false, true, false },
     };
 
     EXPECT_EQ (linesOf (studio::ThemeMenu::build (themes, "Vesk Green")), expected);
@@ -69,7 +71,7 @@ TEST (ThemeMenu, TemplatesFollowTheBuiltInsAndEveryRecordOfTheCurrentNameIsTicke
                                   "</OmbrelVuruThemes>");
     const auto lines = linesOf (studio::ThemeMenu::build (themes, "Ocean"));
 
-    ASSERT_EQ (lines.size(), 8u);
+    ASSERT_EQ (lines.size(), 10u); // then a separator and the Zoom submenu
     EXPECT_EQ (lines[6], (MenuLine{ 6, "Night", false, true, false }));
     EXPECT_EQ (lines[7], (MenuLine{ 7, "Ocean", false, true, true }));
     EXPECT_TRUE (lines[3].ticked) << "the built-in Ocean";
@@ -81,6 +83,79 @@ TEST (ThemeMenu, TemplatesFollowTheBuiltInsAndEveryRecordOfTheCurrentNameIsTicke
     EXPECT_EQ (studio::ThemeMenu::themeForItem (themes, 1), nullptr) << "the create item";
     EXPECT_EQ (studio::ThemeMenu::themeForItem (themes, 0), nullptr) << "dismissed";
     EXPECT_EQ (studio::ThemeMenu::themeForItem (themes, 8), nullptr);
+}
+
+TEST (ThemeMenu, TheZoomSubmenuOffersEveryZoomWithTheCurrentTicked)
+{
+    const auto themes = listFrom ("<OmbrelVuruThemes/>");
+
+    for (int current : { 75, 100, 150, 200 })
+    {
+        SCOPED_TRACE (current);
+        const auto menu = studio::ThemeMenu::build (themes, "Ocean", current);
+        std::vector<MenuLine> zoom;
+
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+            if (it.getItem().text == "Zoom" && it.getItem().subMenu != nullptr)
+                zoom = linesOf (*it.getItem().subMenu);
+
+        const int first = studio::ThemeMenu::firstZoomItemId;
+        const std::vector<MenuLine> expected{
+            { first, "75 %", false, true, current == 75 },       { first + 1, "100 %", false, true, current == 100 },
+            { first + 2, "125 %", false, true, current == 125 }, { first + 3, "150 %", false, true, current == 150 },
+            { first + 4, "200 %", false, true, current == 200 },
+        };
+        EXPECT_EQ (zoom, expected);
+    }
+
+    const std::pair<int, int> items[] = { { studio::ThemeMenu::firstZoomItemId, 75 },
+                                          { studio::ThemeMenu::firstZoomItemId + 4, 200 },
+                                          { studio::ThemeMenu::firstZoomItemId + 5, 0 },
+                                          { studio::ThemeMenu::firstZoomItemId - 1, 0 },
+                                          { 2, 0 },
+                                          { 0, 0 } };
+
+    for (auto [item, zoom] : items)
+        EXPECT_EQ (studio::ThemeMenu::zoomForItem (item), zoom) << item;
+}
+
+TEST (ThemeStore, TheZoomIsRememberedBesideTheThemesAndOnlyKnownZoomsAreRead)
+{
+    const struct
+    {
+        const char* attribute;
+        int zoom;
+    } reads[] = { { "150", 150 }, { " 75 ", 75 }, { "200", 200 }, { "300", 100 }, { "1.5", 100 }, { "abc", 100 }, { "", 100 } };
+
+    for (const auto& r : reads)
+    {
+        juce::XmlElement root ("OmbrelVuruThemes");
+        root.setAttribute ("zoom", r.attribute);
+        EXPECT_EQ (studio::zoomPercentOf (root), r.zoom) << r.attribute;
+    }
+
+    EXPECT_EQ (studio::zoomPercentOf (juce::XmlElement ("OmbrelVuruThemes")), 100);
+
+    // Stored beside a template, which stays as it is; a theme chosen later keeps the zoom.
+    const auto file = juce::File::createTempFile (".xml");
+    ASSERT_TRUE (file.replaceWithText ("<OmbrelVuruThemes selected=\"Night\">"
+                                       "<Theme name=\"Night\" background=\"101010\" accent=\"FF8800\" secondary=\"AABBCC\"/>"
+                                       "</OmbrelVuruThemes>"));
+    ASSERT_EQ (studio::storeZoom (125, file), studio::ThemeSaveResult::saved);
+    ASSERT_EQ (studio::storeThemeChoice (studio::builtInThemes()[1], false, file), studio::ThemeSaveResult::saved);
+
+    const auto root = studio::readThemesFile (file);
+    ASSERT_NE (root, nullptr);
+    EXPECT_EQ (studio::zoomPercentOf (*root), 125);
+    EXPECT_EQ (root->getStringAttribute ("selected"), "Ocean");
+    EXPECT_EQ (studio::readThemeList (*root).back().name, "Night");
+
+    // A themes file that does not read is left alone; the zoom lasts in memory.
+    ASSERT_TRUE (file.replaceWithText ("<OmbrelVuruThemes"));
+    EXPECT_EQ (studio::storeZoom (200, file), studio::ThemeSaveResult::fileUnreadable);
+    EXPECT_EQ (file.loadFileAsString(), "<OmbrelVuruThemes");
+    EXPECT_EQ (studio::zoomPercentOf (*studio::loadThemesInUse (file)), 200);
+    file.deleteFile();
 }
 
 TEST (ThemeDialogFields, NamesAndColoursAreValidatedAsTheFormPromises)

@@ -63,12 +63,15 @@ def measure(label, argv, settle, seconds):
         proc.wait()
 
     elapsed = t1 - t0
-    rows = {}
+    # One row per thread: threads may share a name (a name the system refused keeps
+    # the process's), so a repeated name gets the thread's number.
+    names = [name for name, _ in after.values()]
+    threads = []
     for tid, (name, ticks) in after.items():
         start = before.get(tid, (name, 0))[1]  # a thread started meanwhile counts from zero
-        rows.setdefault(name, 0)
-        rows[name] += ticks - start
-    threads = sorted(((100.0 * t / TICKS / elapsed, name) for name, t in rows.items()), reverse=True)
+        shown = f"{name}[{tid}]" if names.count(name) > 1 else name
+        threads.append((100.0 * (ticks - start) / TICKS / elapsed, shown))
+    threads.sort(reverse=True)
     # Threads that ended while measuring are in the process's total only.
     whole = 100.0 * (whole_after - whole_before) / TICKS / elapsed
     return label, (whole, threads), None

@@ -38,13 +38,17 @@ Editor::Editor (Processor& p) :
 
     // Starting the capture discards a block left over from an earlier editor.
     processor.getCaptureBuffer().setCapturing (true);
-    startTimerHz (30);
+
+    pacer.onRateChanged = [this] (int hz) { retime (hz); };
+    addMouseListener (&pacer, true);
+    startTimerHz (pacer.getHz());
 }
 
 Editor::~Editor()
 {
     processor.getCaptureBuffer().setCapturing (false);
     stopTimer();
+    removeMouseListener (&pacer);
 
     // Menus and the template form hold on to the theme; they go before it does.
     juce::PopupMenu::dismissAllActiveMenus();
@@ -206,12 +210,13 @@ void Editor::timerCallback()
         refreshPageControls();
 
     p.timelineBar.syncIncludeToggles();
-    repaint (timelineArea);
 
     const bool keyTracking = parameterValue (ombrel::ParameterIds::global (gp::keyTracking)) > 0.5f;
     const int note = keyTracking ? processor.getLastNote() : ombrel::defaultNote;
 
-    if (note != displayedNote)
+    const bool noteChanged = note != displayedNote;
+
+    if (noteChanged)
     {
         displayedNote = note;
         repaint (waveformArea);
@@ -219,6 +224,14 @@ void Editor::timerCallback()
 
     p.auditions.lightAuditionButton (state.audition);
     displays->tick (std::exchange (needsRefresh, false));
+    retime (pacer.afterTick ({ noteChanged || displays->changedOnLastTick(), processor.model.isSweepRunning() }));
+}
+
+void Editor::retime (int hz)
+{
+    // A timer stopped (tests that tick by hand) stays stopped.
+    if (isTimerRunning() && getTimerInterval() != 1000 / hz)
+        startTimerHz (hz);
 }
 
 displays::DisplayViewState Editor::displayViewState() const

@@ -85,6 +85,14 @@ namespace
             g.drawText (marker.label, GraphMaths::markerLabelArea (geometry, *x), juce::Justification::centredLeft, false);
         }
 
+        // The mix can last longer than the source being edited: its kick's end, so
+        // that a point dragged there is no surprise.
+        if (const auto endX = in.markKickEnd ? GraphMaths::kickEndX (geometry, in.values) : std::nullopt)
+        {
+            g.setColour (colours.contrast());
+            g.drawVerticalLine (*endX, (float) plot.getY(), (float) plot.getBottom());
+        }
+
         if (in.page == bodyPage)
         {
             g.setColour (colours.secondary);

@@ -196,7 +196,9 @@ void Editor::paint (juce::Graphics& g)
     const bool keyTracking = parameterValue (ombrel::ParameterIds::global (gp::keyTracking)) > 0.5f;
     const int layout = (int) processor.model.reader.morphLayout();
     EditorPainting::drawPanel (g, colours, morphFieldArea, EditorPainting::morphFieldTitle (state.page, layout));
-    EditorPainting::drawPanel (g, colours, waveformArea, EditorPainting::waveformTitle (keyTracking, displayedNote));
+    EditorPainting::drawPanel (
+        g, colours, waveformArea,
+        EditorPainting::waveformTitle (keyTracking, displayedNote, state.audition == 0 ? state.editSource : -1));
     EditorPainting::drawPanel (g, colours, timelineArea, EditorPainting::timelineTitle (processor.model.getReturnBlend()));
     EditorPainting::drawPanel (g, colours, spectrumArea, "SPECTRUM");
 }

@@ -54,7 +54,7 @@ public:
     */
     void timerCallback() override;
 
-    /** How often the timer ticks (30 Hz at work, 15 Hz sweeping, 10 Hz resting). */
+    /** How often the timer ticks (30 Hz at work, 10 Hz sweeping or resting). */
     const TickPacer& getTickPacer() const noexcept { return pacer; }
 
     /** Exactly one file whose name ends in ".wav", ".aif", ".aiff", ".flac" or the kick

@@ -1,25 +1,19 @@
 #include "TickPacer.h"
 
+#include <algorithm>
+
 namespace ombrel::editor::window
 {
 int TickPacer::afterTick (Tick tick) noexcept
 {
-    if (tick.sweeping)
-    {
-        quietTicks = 0;
-        hz = sweepHz;
-    }
-    else if (tick.somethingChanged)
-    {
-        quietTicks = 0;
-        hz = activeHz;
-    }
-    else if (++quietTicks >= quietTicksBeforeResting)
-    {
-        quietTicks = quietTicksBeforeResting;
-        hz = restingHz;
-    }
+    sweeping = tick.sweeping;
 
+    if (tick.sweeping || tick.somethingChanged)
+        quietTicks = 0;
+    else
+        quietTicks = std::min (quietTicks + 1, quietTicksBeforeResting);
+
+    hz = tick.sweeping ? sweepHz : quietTicks >= quietTicksBeforeResting ? restingHz : activeHz;
     return hz;
 }
 
@@ -27,7 +21,8 @@ void TickPacer::wake()
 {
     quietTicks = 0;
 
-    if (hz == activeHz || hz == sweepHz)
+    // A sweep keeps its own rate; only a resting editor changes its rate.
+    if (sweeping || hz == activeHz)
         return;
 
     hz = activeHz;

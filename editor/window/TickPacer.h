@@ -11,8 +11,8 @@ namespace ombrel::editor::window
     in the window it ticks at 30 Hz; once a second has passed with nothing to do it
     rests at 10 Hz, which still shows host automation, a played note or a captured
     block within a tenth of a second and wakes the 30 Hz ticks at once. A running
-    sweep changes the picture on every tick; it ticks at 15 Hz, so that the displays
-    render at most 15 times a second.
+    sweep changes the picture on every tick (a render of the kick, the plots, the
+    field); it ticks at 10 Hz, so that the displays render at most 10 times a second.
     As a mouse listener of the editor and all its children, it wakes on every press,
     drag, wheel and move in the window.
     Threads: message thread.
@@ -21,7 +21,7 @@ class TickPacer : public juce::MouseListener
 {
 public:
     static constexpr int activeHz = 30;
-    static constexpr int sweepHz = 15;
+    static constexpr int sweepHz = 10;
     static constexpr int restingHz = 10;
     static constexpr int quietTicksBeforeResting = 30;
 
@@ -52,5 +52,6 @@ public:
 private:
     int hz = activeHz;
     int quietTicks = 0;
+    bool sweeping = false;
 };
 } // namespace ombrel::editor::window

@@ -4,8 +4,9 @@
 
 namespace ombrel::editor::displays
 {
+// Linux names a thread only when the name has at most 15 characters.
 DisplayWorker::DisplayWorker (const Processor& p, std::function<void()> f) :
-    juce::Thread ("Ombrel Vuru display render"), processor (p), onFinished (std::move (f))
+    juce::Thread ("Vuru display"), processor (p), onFinished (std::move (f))
 {
     idle.signal();
     startThread();

@@ -3,6 +3,9 @@
 #include "plugin/Processor.h"
 #include "presets/ParameterCatalogue.h"
 
+#include <bit>
+#include <cstdint>
+
 namespace ombrel::editor::displays
 {
 EditorDisplays::EditorDisplays (Processor& p, const studio::Theme& t, std::function<DisplayViewState()> v) :
@@ -59,22 +62,36 @@ float EditorDisplays::viewDurationMs() const
 
 bool EditorDisplays::tick (bool refreshRequested)
 {
-    if (analyser.update (processor.getCaptureBuffer()))
-        spectrumView.repaint();
+    changed = false;
 
-    showFinishedFrame();
+    if (analyser.update (processor.getCaptureBuffer()))
+    {
+        spectrumView.repaint();
+        changed = true;
+    }
+
+    changed = showFinishedFrame() || changed;
+    changed = timeline.followMarks() || changed;
     auto next = DisplaySnapshot::read (processor);
 
     if (! refreshRequested && haveSnapshot && next.sameAs (snapshot))
         return false;
 
+    // The timeline draws the included sources from the snapshot, the editor its
+    // title from the return blend.
+    const bool timelineChanged =
+        ! haveSnapshot || refreshRequested || next.includeMask != snapshot.includeMask
+        || std::bit_cast<std::uint32_t> (next.returnBlend) != std::bit_cast<std::uint32_t> (snapshot.returnBlend);
+    changed = true;
     snapshot = next;
     haveSnapshot = true;
     worker.post (makeRequest (viewState()));
 
-    // The field and the timeline draw from the snapshot itself.
     morphField.repaint();
-    timeline.repaint();
+
+    if (timelineChanged)
+        timeline.repaint();
+
     return true;
 }
 
@@ -85,12 +102,12 @@ bool EditorDisplays::waitForRender (int timeoutMs)
     return done;
 }
 
-void EditorDisplays::showFinishedFrame()
+bool EditorDisplays::showFinishedFrame()
 {
     auto finished = worker.takeFinished();
 
     if (finished == nullptr)
-        return;
+        return false;
 
     frame = std::move (finished);
 
@@ -99,5 +116,6 @@ void EditorDisplays::showFinishedFrame()
 
     waveformView.repaint();
     spectrumView.repaint();
+    return true;
 }
 } // namespace ombrel::editor::displays

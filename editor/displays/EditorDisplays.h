@@ -40,8 +40,15 @@ public:
     void setAreas (juce::Rectangle<int> morphField, juce::Rectangle<int> waveform, juce::Rectangle<int> spectrum,
                    juce::Rectangle<int> timeline);
 
-    /** One timer tick; returns true when it asked for a new render. */
+    /** One timer tick; returns true when it asked for a new render. Nothing is
+        repainted or rendered when nothing shown changed.
+    */
     bool tick (bool refreshRequested);
+
+    /** True when the last tick found anything to show: a new snapshot, the timeline's
+        marks, a finished frame or the analyser's bars moving.
+    */
+    bool changedOnLastTick() const noexcept { return changed; }
 
     /** Waits for the render asked for and shows it (tests, benchmarks); false on timeout. */
     bool waitForRender (int timeoutMs = 30000);
@@ -77,7 +84,7 @@ public:
 
 private:
     void handleAsyncUpdate() override { showFinishedFrame(); }
-    void showFinishedFrame();
+    bool showFinishedFrame();
 
     Processor& processor;
     const studio::Theme& theme;
@@ -85,6 +92,7 @@ private:
 
     DisplaySnapshot snapshot;
     bool haveSnapshot = false;
+    bool changed = false;
     std::shared_ptr<const DisplayFrame> frame;
     LiveAnalyser analyser;
     DisplayWorker worker{ processor, [this] { triggerAsyncUpdate(); } }; // last: stopped first

@@ -3,6 +3,7 @@
 #include "PlotMaths.h"
 #include "editor/PageModel.h"
 #include "engine/PointList.h"
+#include "engine/SourceRender.h"
 
 #include <algorithm>
 #include <cmath>
@@ -395,6 +396,11 @@ std::optional<int> markerX (const Geometry& geometry, float timeMs) noexcept
         return std::nullopt;
 
     return juce::roundToInt (geometry.timeToX (timeMs));
+}
+
+std::optional<int> kickEndX (const Geometry& geometry, const ombrel::SourceSettings& values) noexcept
+{
+    return markerX (geometry, ombrel::sourceEnd (values));
 }
 
 juce::Rectangle<int> markerLabelArea (const Geometry& geometry, int x) noexcept

@@ -185,6 +185,9 @@ std::vector<Marker> markers (int page, const ombrel::SourceSettings& values, int
 /** A marker's x (rounded), or nothing when its time lies outside 0 … V. */
 std::optional<int> markerX (const Geometry& geometry, float timeMs) noexcept;
 
+/** x of the end of a source's kick (its render's length), or nothing outside 0 … V. */
+std::optional<int> kickEndX (const Geometry& geometry, const ombrel::SourceSettings& values) noexcept;
+
 /** Where a marker's label sits: 3 px right of its line, kept inside the plot. */
 juce::Rectangle<int> markerLabelArea (const Geometry& geometry, int x) noexcept;
 

@@ -103,6 +103,7 @@ WaveformOverlay::Input WaveformView::overlayInput() const
     in.envelopeShown = view.envelopeShown;
     in.selectedBand = view.gainBand;
     in.selectedGraphPoint = graph.getSelectedGraphPoint();
+    in.markKickEnd = view.previewSelection == 0;
     return in;
 }
 

@@ -4,6 +4,7 @@
 #include "plugin/Processor.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace ombrel::editor::displays
 {
@@ -121,6 +122,59 @@ PlacedText::Labels Timeline::texts (const std::array<float, 4>& arrivals, int tw
 }
 
 //==============================================================================
+Timeline::Marks Timeline::Marks::read (const KickModel& model)
+{
+    Marks m;
+    m.sweepSeconds = model.effectiveSweepSeconds();
+    m.arrivals = model.computeArrivals();
+    m.sweeping = model.isSweepRunning();
+    m.playhead = m.sweeping ? model.getTimelinePosition() : 0.0f;
+    return m;
+}
+
+bool Timeline::Marks::sameAs (const Marks& other) const noexcept
+{
+    const auto sameBits = [] (const float& a, const float& b) { return std::memcmp (&a, &b, sizeof (float)) == 0; };
+
+    return sameBits (sweepSeconds, other.sweepSeconds)
+           && std::memcmp (arrivals.data(), other.arrivals.data(), sizeof (float) * arrivals.size()) == 0
+           && sweeping == other.sweeping && sameBits (playhead, other.playhead);
+}
+
+bool Timeline::followMarks()
+{
+    const auto now = Marks::read (owner.getProcessor().model);
+
+    if (haveMarks && now.sameAs (marks))
+        return false;
+
+    auto moved = marks;
+    moved.playhead = now.playhead;
+
+    if (haveMarks && marks.sweeping && now.sweeping && now.sameAs (moved))
+    {
+        // Only the playhead moved: the strips it leaves and enters.
+        repaint (playheadArea (marks.playhead, getWidth()));
+        repaint (playheadArea (now.playhead, getWidth()));
+    }
+    else
+    {
+        repaint();
+    }
+
+    marks = now;
+    haveMarks = true;
+    return true;
+}
+
+juce::Rectangle<int> Timeline::playheadArea (float position, int panelWidth) noexcept
+{
+    const auto axis = axisFor (panelWidth);
+    const float x = axis.x + axis.width * (std::isfinite (position) ? position : 0.0f);
+    // The 2 px line from 9 px above the axis to 10 px below it, with a pixel to spare.
+    return juce::Rectangle<float> (x - 2.0f, axis.y - 10.0f, 4.0f, 21.0f).getSmallestIntegerContainer();
+}
+
 void Timeline::paint (juce::Graphics& g)
 {
     const auto& colours = owner.getColours();

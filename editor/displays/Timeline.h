@@ -6,6 +6,8 @@
 
 #include <array>
 
+class KickModel;
+
 namespace ombrel::editor::displays
 {
 class EditorDisplays;
@@ -29,6 +31,31 @@ public:
 
     /** The dragged marker (1 … 3 for B … D) or −1. */
     int getDraggedPoint() const noexcept { return dragged; }
+
+    /** What the timeline draws from the model rather than from the displays'
+        snapshot: the sweep's length, the arrival points and the playhead.
+    */
+    struct Marks
+    {
+        float sweepSeconds = 0.0f;
+        std::array<float, 4> arrivals{};
+        bool sweeping = false;
+        float playhead = 0.0f; // only while sweeping
+
+        static Marks read (const KickModel& model);
+
+        /** Bit for bit, so a value stuck at NaN is no change. */
+        bool sameAs (const Marks& other) const noexcept;
+    };
+
+    /** Called every tick: repaints only when the marks differ from those seen
+        last (only the playhead's old and new strips when nothing else moved);
+        returns true then.
+    */
+    bool followMarks();
+
+    /** What the playhead at a position (0 … 1 of the axis) covers. */
+    static juce::Rectangle<int> playheadArea (float position, int panelWidth) noexcept;
 
     //==============================================================================
     /** The axis in a panel of this width (x from the panel's left, y from its top). */
@@ -66,5 +93,7 @@ public:
 private:
     EditorDisplays& owner;
     int dragged = -1;
+    Marks marks;
+    bool haveMarks = false;
 };
 } // namespace ombrel::editor::displays

@@ -84,6 +84,14 @@ namespace
             PlacedText::draw (g, { text.label });
         }
 
+        // The mix can last longer than the source being edited: its kick's end, so
+        // that a point dragged there is no surprise.
+        if (const auto endX = in.markKickEnd ? GraphMaths::kickEndX (geometry, in.values) : std::nullopt)
+        {
+            g.setColour (colours.contrast());
+            g.drawVerticalLine (*endX, (float) plot.getY(), (float) plot.getBottom());
+        }
+
         if (in.page == bodyPage)
         {
             g.setColour (colours.secondary);

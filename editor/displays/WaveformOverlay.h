@@ -9,7 +9,7 @@
 /** What the waveform panel draws over the kick: the page's envelope with its
     points (while the Envelope toggle is on), otherwise the point graph with its
     hint, or the selected gain band's bell; then the page's markers, the tail
-    fade and the clip lines.
+    fade and the clip lines; in the "Mix" view, the end of the edit source's kick.
 */
 namespace ombrel::editor::displays::WaveformOverlay
 {
@@ -26,6 +26,7 @@ struct Input
     bool envelopeShown = false;
     int selectedBand = 1;
     int selectedGraphPoint = -1;
+    bool markKickEnd = false; // the "Mix" view: where the edit source's own kick ends
 };
 
 /** A text the overlay draws, and in which colour. */

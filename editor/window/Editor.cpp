@@ -44,13 +44,17 @@ Editor::Editor (Processor& p) :
 
     // Starting the capture discards a block left over from an earlier editor.
     processor.getCaptureBuffer().setCapturing (true);
-    startTimerHz (30);
+
+    pacer.onRateChanged = [this] (int hz) { retime (hz); };
+    addMouseListener (&pacer, true);
+    startTimerHz (pacer.getHz());
 }
 
 Editor::~Editor()
 {
     processor.getCaptureBuffer().setCapturing (false);
     stopTimer();
+    removeMouseListener (&pacer);
 
     // Menus and the template form hold on to the theme; they go before it does.
     juce::PopupMenu::dismissAllActiveMenus();
@@ -198,7 +202,9 @@ void Editor::paint (juce::Graphics& g)
     const bool keyTracking = parameterValue (ombrel::ParameterIds::global (gp::keyTracking)) > 0.5f;
     const int layout = (int) processor.model.reader.morphLayout();
     EditorPainting::drawPanel (g, colours, morphFieldArea, EditorPainting::morphFieldTitle (state.page, layout));
-    EditorPainting::drawPanel (g, colours, waveformArea, EditorPainting::waveformTitle (keyTracking, displayedNote));
+    EditorPainting::drawPanel (
+        g, colours, waveformArea,
+        EditorPainting::waveformTitle (keyTracking, displayedNote, state.audition == 0 ? state.editSource : -1));
     EditorPainting::drawPanel (g, colours, timelineArea, EditorPainting::timelineTitle (processor.model.getReturnBlend()));
     EditorPainting::drawPanel (g, colours, spectrumArea, "SPECTRUM");
 }
@@ -212,12 +218,13 @@ void Editor::timerCallback()
         refreshPageControls();
 
     p.timelineBar.syncIncludeToggles();
-    repaint (timelineArea);
 
     const bool keyTracking = parameterValue (ombrel::ParameterIds::global (gp::keyTracking)) > 0.5f;
     const int note = keyTracking ? processor.getLastNote() : ombrel::defaultNote;
 
-    if (note != displayedNote)
+    const bool noteChanged = note != displayedNote;
+
+    if (noteChanged)
     {
         displayedNote = note;
         repaint (waveformArea);
@@ -225,6 +232,14 @@ void Editor::timerCallback()
 
     p.auditions.lightAuditionButton (state.audition);
     displays->tick (std::exchange (needsRefresh, false));
+    retime (pacer.afterTick ({ noteChanged || displays->changedOnLastTick(), processor.model.isSweepRunning() }));
+}
+
+void Editor::retime (int hz)
+{
+    // A timer stopped (tests that tick by hand) stays stopped.
+    if (isTimerRunning() && getTimerInterval() != 1000 / hz)
+        startTimerHz (hz);
 }
 
 displays::DisplayViewState Editor::displayViewState() const

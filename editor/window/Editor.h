@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DesktopServices.h"
+#include "TickPacer.h"
 #include "editor/displays/EditorDisplays.h"
 #include "editor/panels/EditorPanels.h"
 #include "editor/panels/EditorState.h"
@@ -48,9 +49,13 @@ public:
 
     /** Keeps the panels in step with the processor (the sweep controls, the include
         toggles, the morph layout box, the source box texts and the audition buttons),
-        notices a source's WAV changing, and lets the displays refresh.
+        notices a source's WAV changing, and lets the displays refresh. Nothing is
+        repainted when nothing changed; the TickPacer sets the rate of the next ticks.
     */
     void timerCallback() override;
+
+    /** How often the timer ticks (30 Hz at work, 10 Hz sweeping or resting). */
+    const TickPacer& getTickPacer() const noexcept { return pacer; }
 
     /** Exactly one file whose name ends in ".wav", ".aif", ".aiff", ".flac" or the kick
         file extension ".vurukick" (any case).
@@ -161,6 +166,7 @@ private:
     void themeDialogFinished (int result);
     displays::DisplayViewState displayViewState() const;
     float parameterValue (const juce::String& id) const;
+    void retime (int hz);
 
     Processor& processor;
     studio::Theme theme;
@@ -173,6 +179,7 @@ private:
     int displayedNote = 36;
     int zoomPercent = 100;
     float hostScale = 1.0f;
+    TickPacer pacer;
 
     juce::Component::SafePointer<studio::ThemeDialog> themeDialog;
     std::unique_ptr<browsers::WavLibraryWindow> wavLibraryWindow; // drawn with the theme: declared after it

@@ -2,6 +2,7 @@
 
 #include "EditorLayout.h"
 #include "editor/PageModel.h"
+#include "plugin/ParameterTable.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -70,12 +71,17 @@ juce::String morphFieldTitle (int page, int morphLayout)
     }
 }
 
-juce::String waveformTitle (bool keyTracking, int note)
+juce::String waveformTitle (bool keyTracking, int note, int mixEditSource)
 {
-    if (! keyTracking)
-        return "WAVEFORM";
+    juce::String title ("WAVEFORM");
 
-    return "WAVEFORM  /  MIDI " + juce::MidiMessage::getMidiNoteName (note, true, true, 3);
+    if (keyTracking)
+        title << "  /  MIDI " << juce::MidiMessage::getMidiNoteName (note, true, true, 3);
+
+    if (mixEditSource >= 0 && mixEditSource < ombrel::numSources)
+        title << "  /  EDITING " << ombrel::sourceLetter (mixEditSource);
+
+    return title;
 }
 
 juce::String timelineTitle (float returnBlend)

@@ -30,8 +30,11 @@ void drawHeader (juce::Graphics& g, const studio::ThemeColours& colours, int wid
 /** The morph field's title: the texture pads on "Click" and "Grit", else the layout (0 A/B, 1 C/D, 2 four). */
 juce::String morphFieldTitle (int page, int morphLayout);
 
-/** The waveform's title, naming the displayed note while key tracking is on. */
-juce::String waveformTitle (bool keyTracking, int note);
+/** The waveform's title, naming the displayed note while key tracking is on and,
+    in the "Mix" audition view, the source being edited (0 … 3; −1 when the view
+    plays one source, which is then the one edited).
+*/
+juce::String waveformTitle (bool keyTracking, int note, int mixEditSource = -1);
 
 /** The timeline's title: the direct return while it runs (return blend ≥ 0). */
 juce::String timelineTitle (float returnBlend);

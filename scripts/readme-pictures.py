@@ -147,15 +147,31 @@ def find_window(display, title):
     return None
 
 
+def differing_pixels(picture, other):
+    count = 0
+    for row, other_row in zip(picture[2], other[2]):
+        if row != other_row:
+            count += sum(1 for i in range(0, len(row), 3) if row[i: i + 3] != other_row[i: i + 3])
+    return count
+
+
+# A blinking text caret changes a few dozen pixels between polls; anything drawn changes more.
+SETTLED_MAX_DIFFERING_PX = 100
+
+
 def wait_until_drawn(framebuffer, box, ready, timeout_s, what):
     """Polls the screen until ready(cropped picture) holds and the window's pixels stayed the
-    same over two polls a second apart; returns the picture."""
+    same (but for a caret) over three polls a second apart, long enough for the displays'
+    background render on a busy machine; returns the picture."""
     deadline = time.monotonic() + timeout_s
     previous = None
+    settled_polls = 0
     while time.monotonic() < deadline:
         time.sleep(1.0)
         picture = crop(read_screen(framebuffer), box)
-        if ready(picture) and picture == previous:
+        settled = previous is not None and differing_pixels(picture, previous) <= SETTLED_MAX_DIFFERING_PX
+        settled_polls = settled_polls + 1 if settled and ready(picture) else 0
+        if settled_polls >= 2:
             return picture
         previous = picture
     sys.exit(f"{what} did not finish drawing within {timeout_s} s")
@@ -207,15 +223,24 @@ def main():
         # The header's top-left corner is the editor's: the first row of the band's run.
         _, run_x, run_y = xwd.longest_run(editor[0], editor[2], HEADER_COLOUR)
         bx, by, bw, bh = BROWSE_PRESETS_BUTTON
-        display.click(editor_window[0] + run_x + bx + bw // 2, editor_window[1] + run_y + by + bh // 2)
+        button_centre = (editor_window[0] + run_x + bx + bw // 2, editor_window[1] + run_y + by + bh // 2)
 
-        deadline = time.monotonic() + 15
+        # A press can go unseen while the app is still busy starting (on a loaded machine), and
+        # pressing again only brings the same window to the front, so press up to three times.
         preset_window = None
-        while preset_window is None:
-            if time.monotonic() > deadline:
-                sys.exit("clicking \"Browse presets\" opened no preset window within 15 s")
-            time.sleep(0.5)
-            preset_window = find_window(display, PRESET_WINDOW_TITLE)
+        for attempt in range(1, 4):
+            if attempt > 1:
+                print(f"no preset window yet; pressing \"Browse presets\" again (press {attempt})")
+            display.click(*button_centre)
+            deadline = time.monotonic() + 10
+            while preset_window is None and time.monotonic() < deadline:
+                time.sleep(0.5)
+                preset_window = find_window(display, PRESET_WINDOW_TITLE)
+            if preset_window is not None:
+                break
+        if preset_window is None:
+            xwd.write_png(os.path.join(out_dir, "failed-screen.png"), *read_screen(framebuffer))
+            sys.exit(f"pressing \"Browse presets\" at {button_centre} three times opened no preset window")
 
         presets = wait_until_drawn(framebuffer, preset_window, lambda picture: colour_count(picture) >= 16, 30,
                                    "the preset window")

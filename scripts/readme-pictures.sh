@@ -20,7 +20,15 @@ mkdir -p "$scratch/home" "$scratch/fb" "$scratch/pictures"
 HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/home/.config" xvfb-run -a \
     -s "-screen 0 1280x1024x24 -fbdir $scratch/fb -noreset" \
     bash -c 'python3 scripts/x-wm-atoms.py && python3 scripts/readme-pictures.py "$0" "$1/Xvfb_screen0" "$2"' \
-    "$app" "$scratch/fb" "$scratch/pictures"
+    "$app" "$scratch/fb" "$scratch/pictures" || {
+    if [ -f "$scratch/pictures/failed-screen.png" ]; then
+        mkdir -p "$build/artefacts"
+        cp "$scratch/pictures/failed-screen.png" "$build/artefacts/readme-pictures-failed.png"
+        echo "the screen at the failure: $build/artefacts/readme-pictures-failed.png" >&2
+    fi
+    echo "no pictures made; $out is unchanged" >&2
+    exit 1
+}
 
 # Only a run that made both pictures replaces the committed ones.
 cp "$scratch/pictures/editor.png" "$scratch/pictures/preset-window.png" "$out/"

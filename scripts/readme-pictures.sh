@@ -3,7 +3,8 @@
 # with a scratch home folder (as scripts/standalone-screenshot.sh does), saves its window once
 # the editor has drawn, clicks "Browse presets" and saves the preset window
 # (scripts/readme-pictures.py does the waiting, clicking and cropping). Run by hand after a
-# release build; fails when the app does not start or a picture comes out empty.
+# release build; fails when the app does not start, the preset window does not open or a
+# picture comes out empty.
 #   scripts/readme-pictures.sh [BUILD_DIR] [OUTPUT_FOLDER]
 set -euo pipefail
 cd "$(dirname "$0")/.."

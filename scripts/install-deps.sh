@@ -10,6 +10,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     libkissfft-dev libflac-dev
     sox xvfb xauth serdi python3
+    libxtst6 # scripts/readme-pictures.py presses buttons through the XTEST extension
 )
 
 for option in "$@"; do

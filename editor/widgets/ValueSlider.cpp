@@ -16,8 +16,12 @@ ValueSlider::ValueSlider()
 
 void ValueSlider::mouseDown (const juce::MouseEvent& e)
 {
-    relative = false;
+    // A press with Shift held starts a fine drag from the value where it is.
+    relative = e.mods.isShiftDown() && isHorizontal() && ! e.mods.isPopupMenu();
+    fine = relative;
+    anchorX = e.position.x;
     juce::Slider::mouseDown (e);
+    anchorProportion = valueToProportionOfLength (getValue());
 }
 
 void ValueSlider::mouseDrag (const juce::MouseEvent& e)

@@ -12,7 +12,8 @@ juce::String valueText (double value, const juce::String& unit)
     // Three significant figures: 150, 23.4, 0.257; never more than three decimals.
     const double magnitude = std::abs (value);
     const int decimals = magnitude < 1.0e-3 ? 0 : juce::jlimit (0, 3, 2 - (int) std::floor (std::log10 (magnitude)));
-    auto number = juce::String (value, decimals);
+    // (The framework's String (double, 0) means "as many decimals as it takes".)
+    auto number = decimals > 0 ? juce::String (value, decimals) : juce::String ((juce::int64) std::llround (value));
 
     if (number.containsChar ('.'))
         number = number.trimCharactersAtEnd ("0").trimCharactersAtEnd (".");

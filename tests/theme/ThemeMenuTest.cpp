@@ -151,9 +151,9 @@ TEST (ThemeStore, TheZoomIsRememberedBesideTheThemesAndOnlyKnownZoomsAreRead)
     EXPECT_EQ (studio::readThemeList (*root).back().name, "Night");
 
     // A themes file that does not read is left alone; the zoom lasts in memory.
-    ASSERT_TRUE (file.replaceWithText ("<OmbrelVuruThemes"));
+    ASSERT_TRUE (file.replaceWithText ("<SomeoneElsesDocument/>"));
     EXPECT_EQ (studio::storeZoom (200, file), studio::ThemeSaveResult::fileUnreadable);
-    EXPECT_EQ (file.loadFileAsString(), "<OmbrelVuruThemes");
+    EXPECT_EQ (file.loadFileAsString(), "<SomeoneElsesDocument/>");
     EXPECT_EQ (studio::zoomPercentOf (*studio::loadThemesInUse (file)), 200);
     file.deleteFile();
 }

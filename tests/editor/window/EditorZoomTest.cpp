@@ -64,8 +64,9 @@ TEST (EditorZoom, EveryZoomScalesTheWholeEditorAndTheWindowFollowsWithTheLayoutI
 
         EXPECT_EQ (bench.editor->getWidth(), window::EditorLayout::defaultWidth) << "the editor keeps its own size";
         EXPECT_EQ (bench.editor->getWaveformArea(), layoutBefore) << "and its layout";
-        EXPECT_EQ (host.getWidth(), juce::roundToInt (window::EditorLayout::defaultWidth * scale));
-        EXPECT_EQ (host.getHeight(), juce::roundToInt (window::EditorLayout::defaultHeight * scale));
+        // The window covers every pixel the editor covers.
+        EXPECT_EQ (host.getWidth(), (int) std::ceil (window::EditorLayout::defaultWidth * scale));
+        EXPECT_EQ (host.getHeight(), (int) std::ceil (window::EditorLayout::defaultHeight * scale));
         EXPECT_EQ (studio::zoomPercentOf (*studio::readThemesFile()), zoom) << "remembered for the user";
     }
 

@@ -1,9 +1,9 @@
 #include "MorphField.h"
 
 #include "EditorDisplays.h"
+#include "PanelTitle.h"
 #include "PlotMaths.h"
 #include "editor/PageModel.h"
-#include "editor/window/EditorPainting.h"
 #include "engine/ClickLayer.h"
 #include "plugin/Processor.h"
 
@@ -51,9 +51,9 @@ MorphField::Texts MorphField::texts (int page, int morphLayout, int w, int h)
     const juce::Rectangle<int> field (0, 0, w, h);
     Texts result;
 
-    const auto titleText = window::EditorPainting::morphFieldTitle (page, morphLayout);
-    const auto titleFont = window::EditorPainting::panelTitleFont();
-    const auto titleArea = window::EditorPainting::panelTitleArea (field);
+    const auto titleText = morphFieldTitle (page, morphLayout);
+    const auto titleFont = panelTitleFont();
+    const auto titleArea = panelTitleArea (field);
     result.title = {
         titleText,
         PlacedText::boxCentredOn (titleText, titleFont, 0.0f, titleArea.toFloat().getCentreY()).withX (titleArea.getX()),

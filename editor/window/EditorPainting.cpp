@@ -10,16 +10,6 @@ namespace ombrel::editor::window::EditorPainting
 {
 const char* const titleText = "Ombrel Vuru - 0.4.16";
 
-juce::Font panelTitleFont()
-{
-    return { juce::Font::getDefaultMonospacedFontName(), 11.0f, juce::Font::bold };
-}
-
-juce::Rectangle<int> panelTitleArea (juce::Rectangle<int> panel) noexcept
-{
-    return { panel.getX() + 10, panel.getY(), juce::jmax (0, panel.getWidth() - 20), juce::jmin (panel.getHeight(), 23) };
-}
-
 void drawPanel (juce::Graphics& g, const studio::ThemeColours& colours, juce::Rectangle<int> area, const juce::String& title)
 {
     constexpr float corner = 4.0f;
@@ -53,22 +43,6 @@ void drawHeader (juce::Graphics& g, const studio::ThemeColours& colours, int wid
     g.setColour (colours.contrast());
     g.setFont (juce::Font (29.0f, juce::Font::bold));
     g.drawFittedText (titleText, titleArea, juce::Justification::centredLeft, 1, 0.75f);
-}
-
-juce::String morphFieldTitle (int page, int morphLayout)
-{
-    if (page == clickPage)
-        return "CLICK FIELD";
-
-    if (page == gritPage)
-        return "GRIT FIELD";
-
-    switch (morphLayout)
-    {
-        case 2: return "MORPH";
-        case 1: return "C / D MORPH";
-        default: return "A / B MORPH";
-    }
 }
 
 juce::String waveformTitle (bool keyTracking, int note, int mixEditSource)

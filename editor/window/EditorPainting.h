@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/displays/PanelTitle.h"
 #include "theme/ThemeColours.h"
 
 #include <juce_graphics/juce_graphics.h>
@@ -17,18 +18,14 @@ extern const char* const titleText;
 */
 void drawPanel (juce::Graphics& g, const studio::ThemeColours& colours, juce::Rectangle<int> area, const juce::String& title);
 
-/** The panels' title font: 11 px bold monospaced. */
-juce::Font panelTitleFont();
-
-/** Where a panel's title is written: 10 px in from the sides, in the top 23 px. */
-juce::Rectangle<int> panelTitleArea (juce::Rectangle<int> panel) noexcept;
+using displays::panelTitleArea;
+using displays::panelTitleFont;
 
 /** The header band across the top with its dividing line, the logo and the title. */
 void drawHeader (juce::Graphics& g, const studio::ThemeColours& colours, int width, const juce::Image& logo,
                  juce::Rectangle<int> logoArea, juce::Rectangle<int> titleArea);
 
-/** The morph field's title: the texture pads on "Click" and "Grit", else the layout (0 A/B, 1 C/D, 2 four). */
-juce::String morphFieldTitle (int page, int morphLayout);
+using displays::morphFieldTitle;
 
 /** The waveform's title, naming the displayed note while key tracking is on and,
     in the "Mix" audition view, the source being edited (0 … 3; −1 when the view

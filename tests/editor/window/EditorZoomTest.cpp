@@ -51,10 +51,10 @@ TEST (EditorZoom, EveryZoomScalesTheWholeEditorAndTheWindowFollowsWithTheLayoutI
 {
     studio::themesFile().deleteFile();
     EditorBench bench (EditorBench::Ticks::byTest);
-    HostWindow host (*bench.editor);
+    auto host = std::make_unique<HostWindow> (*bench.editor);
     const auto layoutBefore = bench.editor->getWaveformArea();
     EXPECT_EQ (bench.editor->getZoomPercent(), 100);
-    EXPECT_EQ (host.getWidth(), window::EditorLayout::defaultWidth);
+    EXPECT_EQ (host->getWidth(), window::EditorLayout::defaultWidth);
 
     for (int zoom : studio::zoomChoices())
     {
@@ -65,22 +65,23 @@ TEST (EditorZoom, EveryZoomScalesTheWholeEditorAndTheWindowFollowsWithTheLayoutI
         EXPECT_EQ (bench.editor->getWidth(), window::EditorLayout::defaultWidth) << "the editor keeps its own size";
         EXPECT_EQ (bench.editor->getWaveformArea(), layoutBefore) << "and its layout";
         // The window covers every pixel the editor covers.
-        EXPECT_EQ (host.getWidth(), (int) std::ceil (window::EditorLayout::defaultWidth * scale));
-        EXPECT_EQ (host.getHeight(), (int) std::ceil (window::EditorLayout::defaultHeight * scale));
+        EXPECT_EQ (host->getWidth(), (int) std::ceil (window::EditorLayout::defaultWidth * scale));
+        EXPECT_EQ (host->getHeight(), (int) std::ceil (window::EditorLayout::defaultHeight * scale));
         EXPECT_EQ (studio::zoomPercentOf (*studio::readThemesFile()), zoom) << "remembered for the user";
     }
 
     // The host's own scale for its display comes first; the zoom is on top of it.
     bench.editor->setZoom (150, true);
     bench.editor->setScaleFactor (2.0f);
-    EXPECT_EQ (host.getWidth(), juce::roundToInt (window::EditorLayout::defaultWidth * 3.0f));
+    EXPECT_EQ (host->getWidth(), juce::roundToInt (window::EditorLayout::defaultWidth * 3.0f));
     EXPECT_EQ (bench.editor->getZoomPercent(), 150);
     bench.editor->setZoom (100, false);
-    EXPECT_EQ (host.getWidth(), window::EditorLayout::defaultWidth * 2);
+    EXPECT_EQ (host->getWidth(), window::EditorLayout::defaultWidth * 2);
     bench.editor->setScaleFactor (1.0f);
 
     // A new editor opens at the zoom remembered last.
     bench.editor->setZoom (125, true);
+    host.reset();
     bench.close();
     EditorBench reopened (EditorBench::Ticks::byTest);
     EXPECT_EQ (reopened.editor->getZoomPercent(), 125);

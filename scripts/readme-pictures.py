@@ -14,16 +14,16 @@ Standard library only (Xlib and libXtst through ctypes).
 """
 import ctypes
 import ctypes.util
-import importlib.util
 import os
+import runpy
 import subprocess
 import sys
 import time
+import types
 
 here = os.path.dirname(os.path.abspath(__file__))
-spec = importlib.util.spec_from_file_location("xwd_to_png", os.path.join(here, "xwd-to-png.py"))
-xwd = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(xwd)
+# The PNG writing of xwd-to-png.py (its name has dashes, so it is run as a file, not imported).
+xwd = types.SimpleNamespace(**runpy.run_path(os.path.join(here, "xwd-to-png.py"), run_name="xwd_to_png"))
 
 # The header band of the default theme runs across the editor (920 pixels at the default size),
 # and "Browse presets" sits in it at this rectangle, relative to the editor (HeaderBar::layout).

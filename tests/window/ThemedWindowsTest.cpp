@@ -5,6 +5,7 @@
 #include "editor/window/DesktopServices.h"
 #include "editor/window/Editor.h"
 #include "plugin/Processor.h"
+#include "support/ColourDistance.h"
 #include "theme/Theme.h"
 #include "theme/ThemeStore.h"
 
@@ -16,13 +17,9 @@ using namespace ombrel::editor::window;
 
 namespace
 {
-using namespace vurutest;
+using vurutest::channelDistance;
 
-int channelDistance (juce::Colour a, juce::Colour b)
-{
-    return std::max (
-        { std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()), std::abs (a.getBlue() - b.getBlue()) });
-}
+using namespace vurutest;
 
 studio::ThemeColours paper()
 {

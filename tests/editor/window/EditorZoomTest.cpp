@@ -3,6 +3,7 @@
 
 #include "editor/EditorTestSupport.h"
 
+#include "support/ColourDistance.h"
 #include "theme/ThemeStore.h"
 
 using namespace ombrel::editor;
@@ -10,6 +11,8 @@ using vurutest::EditorBench;
 
 namespace
 {
+using vurutest::channelDistance;
+
 /** Stands in for a host's window around the editor: like the plug-in wrappers, it
     takes the size the editor covers, transform included, whenever the editor moves
     or resizes.
@@ -40,11 +43,6 @@ struct HostWindow : juce::Component, juce::ComponentListener
     juce::Component& editor;
 };
 
-int channelDistance (juce::Colour a, juce::Colour b)
-{
-    return std::max (
-        { std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()), std::abs (a.getBlue() - b.getBlue()) });
-}
 } // namespace
 
 TEST (EditorZoom, EveryZoomScalesTheWholeEditorAndTheWindowFollowsWithTheLayoutInItsOwnUnits)

@@ -3,6 +3,7 @@
 
 #include "editor/EditorTestSupport.h"
 
+#include "support/ColourDistance.h"
 #include "theme/ThemeStore.h"
 
 using namespace ombrel::editor;
@@ -10,11 +11,7 @@ using vurutest::EditorBench;
 
 namespace
 {
-int channelDistance (juce::Colour a, juce::Colour b)
-{
-    return std::max (
-        { std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()), std::abs (a.getBlue() - b.getBlue()) });
-}
+using vurutest::channelDistance;
 
 /** The value box (the slider's own label) of a slider, when it has one. */
 juce::Label* valueBoxOf (juce::Slider& slider)

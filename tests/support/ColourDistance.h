@@ -1,0 +1,18 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace vurutest
+{
+/** The largest difference of the two colours in any of red, green and blue (0 … 255):
+    what a pixel probe compares against its tolerance.
+*/
+inline int channelDistance (juce::Colour a, juce::Colour b)
+{
+    return std::max (
+        { std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()), std::abs (a.getBlue() - b.getBlue()) });
+}
+} // namespace vurutest

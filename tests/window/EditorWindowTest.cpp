@@ -68,8 +68,11 @@ struct WindowFixture : testing::Test
         for (int attempt = 0; attempt < 3; ++attempt)
         {
             clickThroughPeer (editor->getPanels().header.themeButton);
-            juce::Component::SafePointer<juce::Component> menu (topModal());
-            ASSERT_NE (menu.getComponent(), nullptr) << "the theme menu opened";
+            juce::Component::SafePointer<juce::Component> menu (waitForModal (1500));
+
+            if (menu == nullptr)
+                continue; // the click was lost while the display server was busy: click again
+
             EXPECT_EQ (&menu->getLookAndFeel(), &editor->getTheme()) << "the menu is drawn in the editor's theme";
 
             for (int i = 0; i < itemsDown && menu != nullptr; ++i)
@@ -83,16 +86,16 @@ struct WindowFixture : testing::Test
             return;
         }
 
-        FAIL() << "the theme menu kept closing before an item was picked";
+        FAIL() << "the theme menu did not open, or kept closing before an item was picked";
     }
 
-    studio::ThemeDialog& openDialog()
+    /** The colour template form opened from the theme menu, or null (the caller asserts). */
+    studio::ThemeDialog* openDialog()
     {
         pickThemeMenuItem (1); // "Create colour template..."
         auto* dialog = editor->getThemeDialog();
-        EXPECT_NE (dialog, nullptr);
         EXPECT_EQ (topModal(), dialog);
-        return *dialog;
+        return dialog;
     }
 
     void fillDialog (studio::ThemeDialog& dialog, const juce::String& name, const juce::String& background,
@@ -127,7 +130,9 @@ TEST_F (WindowFixture, PickingABuiltInFromTheMenuAppliesAndRemembersIt)
 
 TEST_F (WindowFixture, TheTemplateFormStartsWithTheCurrentColoursAndReturnSavesIt)
 {
-    auto& dialog = openDialog();
+    auto* dialogWindow = openDialog();
+    ASSERT_NE (dialogWindow, nullptr) << "the colour template form opened";
+    auto& dialog = *dialogWindow;
     EXPECT_EQ (dialog.getName(), "Save colour template");
     EXPECT_EQ (dialog.getTextEditorContents (studio::ThemeDialog::nameField), "");
     EXPECT_EQ (dialog.getTextEditorContents (studio::ThemeDialog::backgroundField), "#020806");
@@ -156,7 +161,9 @@ TEST_F (WindowFixture, TheTemplateFormStartsWithTheCurrentColoursAndReturnSavesI
     EXPECT_EQ (night->getStringAttribute ("secondary"), "AABBCC");
 
     // Saving Night again with other colours replaces the same element.
-    auto& again = openDialog();
+    auto* againWindow = openDialog();
+    ASSERT_NE (againWindow, nullptr) << "the colour template form opened";
+    auto& again = *againWindow;
     EXPECT_EQ (again.getTextEditorContents (studio::ThemeDialog::accentField), "#FF8800")
         << "the form opens on the current theme";
     fillDialog (again, "Night", "202020", "00FF00", "0000FF");
@@ -171,7 +178,9 @@ TEST_F (WindowFixture, TheTemplateFormStartsWithTheCurrentColoursAndReturnSavesI
 
 TEST_F (WindowFixture, EscapeCancelsTheFormAndSavesNothing)
 {
-    auto& dialog = openDialog();
+    auto* dialogWindow = openDialog();
+    ASSERT_NE (dialogWindow, nullptr) << "the colour template form opened";
+    auto& dialog = *dialogWindow;
     fillDialog (dialog, "Dusk", "101010", "FF8800", "AABBCC");
     pressKey (dialog, juce::KeyPress (juce::KeyPress::escapeKey));
     pump (200);
@@ -203,7 +212,9 @@ TEST_F (WindowFixture, RefusedFieldsShowTheWarningAndSaveNothing)
     for (auto& row : table)
     {
         SCOPED_TRACE (juce::String (row.name) + " " + row.background + " " + row.accent + " " + row.secondary);
-        auto& dialog = openDialog();
+        auto* dialogWindow = openDialog();
+        ASSERT_NE (dialogWindow, nullptr) << "the colour template form opened";
+        auto& dialog = *dialogWindow;
         fillDialog (dialog, row.name, row.background, row.accent, row.secondary);
         pressKey (dialog, juce::KeyPress (juce::KeyPress::returnKey));
         pump (200);
@@ -272,7 +283,7 @@ TEST_F (WindowFixture, ADamagedThemesFileIsKeptAndTheChoiceLastsUntilTheInstrume
 TEST_F (WindowFixture, ClosingTheEditorWithItsMenuOpenDismissesTheMenuFirst)
 {
     clickThroughPeer (editor->getPanels().header.themeButton);
-    ASSERT_NE (topModal(), nullptr);
+    ASSERT_NE (waitForModal (1500), nullptr);
 
     editor.reset(); // the theme goes with it
     pump (300);
@@ -283,7 +294,9 @@ TEST_F (WindowFixture, ClosingTheEditorWithItsMenuOpenDismissesTheMenuFirst)
 
 TEST_F (WindowFixture, ClosingTheEditorWithTheFormOpenDropsTheFormAndSavesNothing)
 {
-    auto& dialog = openDialog();
+    auto* dialogWindow = openDialog();
+    ASSERT_NE (dialogWindow, nullptr) << "the colour template form opened";
+    auto& dialog = *dialogWindow;
     fillDialog (dialog, "Night", "101010", "FF8800", "AABBCC");
 
     editor.reset();

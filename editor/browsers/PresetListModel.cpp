@@ -1,5 +1,7 @@
 #include "PresetListModel.h"
 
+#include "PresetRowLayout.h"
+
 #include "presets/FactoryPresets.h"
 #include "presets/ParameterCatalogue.h"
 
@@ -31,6 +33,12 @@ namespace
         const auto& p = presetAt (preset);
         return juce::String (p.name) + " " + p.style;
     }
+
+    /** "G#1  |  430 ms": the root note and whole milliseconds. */
+    juce::String noteAndLength (float fundamentalHz, float durationMs)
+    {
+        return rootNoteName (fundamentalHz) + "  |  " + juce::String (juce::roundToInt (durationMs)) + " ms";
+    }
 } // namespace
 
 juce::String rowName (const KickList::Entry& entry)
@@ -40,7 +48,7 @@ juce::String rowName (const KickList::Entry& entry)
 
 juce::String rowNoteAndLength (const KickList::Entry& entry)
 {
-    return rootNoteName (entry.fundamentalHz) + "  |  " + juce::String (juce::roundToInt (entry.durationMs)) + " ms";
+    return noteAndLength (entry.fundamentalHz, entry.durationMs);
 }
 
 juce::String rowDetail (const KickList::Entry& entry)
@@ -48,8 +56,7 @@ juce::String rowDetail (const KickList::Entry& entry)
     if (entry.key.isFactory())
         return rowDetail (entry.key.preset);
 
-    const auto noteAndLength = rowNoteAndLength (entry);
-    return entry.style.trim().isEmpty() ? noteAndLength : entry.style.trim() + "  |  " + noteAndLength;
+    return PresetRowLayout::joinedDetail (entry.style.trim(), rowNoteAndLength (entry));
 }
 
 juce::String rowButtonTitle (const KickList::Entry& entry, int source)
@@ -144,8 +151,8 @@ juce::String rowName (int preset, bool favourite)
 
 juce::String rowDetail (int preset)
 {
-    return juce::String (presetAt (preset).style) + "  |  " + rootNoteName (presetFundamentalHz (preset)) + "  |  "
-           + juce::String (juce::roundToInt (presetDurationMs (preset))) + " ms";
+    return PresetRowLayout::joinedDetail (presetAt (preset).style,
+                                          noteAndLength (presetFundamentalHz (preset), presetDurationMs (preset)));
 }
 
 juce::String favouriteButtonText (int selectedPreset, int favouriteMask)

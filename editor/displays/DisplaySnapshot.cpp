@@ -1,25 +1,11 @@
 #include "DisplaySnapshot.h"
 
-#include "plugin/Processor.h"
+#include "SameBits.h"
 
-#include <cstring>
+#include "plugin/Processor.h"
 
 namespace ombrel::editor::displays
 {
-namespace
-{
-    bool sameBits (float a, float b) noexcept
-    {
-        return std::memcmp (&a, &b, sizeof (float)) == 0;
-    }
-
-    template <size_t n>
-    bool sameBits (const std::array<float, n>& a, const std::array<float, n>& b) noexcept
-    {
-        return std::memcmp (a.data(), b.data(), n * sizeof (float)) == 0;
-    }
-} // namespace
-
 DisplaySnapshot DisplaySnapshot::read (const Processor& processor)
 {
     DisplaySnapshot s;

@@ -33,6 +33,11 @@ juce::Point<float> MorphField::fractions (juce::Point<int> p, int width, int hei
     return PlotMaths::fractionsIn ({ 0, 0, width, height }, p.toFloat());
 }
 
+juce::Point<float> MorphField::clickStyleCentre (float styleX, float styleY, int width, int height) noexcept
+{
+    return { styleX * 0.5f * (float) width + (float) (width / 2), (float) (height / 2) - styleY * 0.5f * (float) height };
+}
+
 float MorphField::morphPosition (float u, int y, int width, int height, bool fourSources) noexcept
 {
     if (! fourSources)
@@ -75,10 +80,9 @@ MorphField::Texts MorphField::texts (int page, int morphLayout, int w, int h)
         for (const auto& style : ombrel::clickStyles)
         {
             // Below the dot, else above, right or left of it.
-            const float sx = style.x * 0.5f * (float) w + (float) (w / 2);
-            const float sy = (float) (h / 2) - style.y * 0.5f * (float) h;
-            const auto box = PlacedText::boxCentredOn (style.name, font, sx, sy);
-            const int dotX = juce::roundToInt (sx), dotY = juce::roundToInt (sy);
+            const auto dot = clickStyleCentre (style.x, style.y, w, h);
+            const auto box = PlacedText::boxCentredOn (style.name, font, dot.x, dot.y);
+            const int dotX = juce::roundToInt (dot.x), dotY = juce::roundToInt (dot.y);
             place (style.name, font,
                    { box.withY (dotY + 4), box.withY (dotY - 4 - box.getHeight()), box.withX (dotX + 6),
                      box.withX (dotX - 6 - box.getWidth()) });
@@ -144,7 +148,7 @@ void MorphField::paint (juce::Graphics& g)
             g.drawHorizontalLine (juce::roundToInt ((float) (j * h) * 0.25f), 0.0f, (float) w);
     }
 
-    g.setColour (pad && view.page == gritPage ? colours.contrast() : colours.mix (0.67f));
+    g.setColour (view.page == gritPage ? colours.contrast() : colours.mix (0.67f));
     PlacedText::draw (g, words.labels);
 
     // The point
@@ -176,12 +180,10 @@ void MorphField::paint (juce::Graphics& g)
 
         for (const auto& style : ombrel::clickStyles)
         {
-            const float sx = style.x * 0.5f * (float) w + (float) (w / 2);
-            const float sy = (float) (h / 2) - style.y * 0.5f * (float) h;
-            g.fillEllipse (sx - 2.0f, sy - 2.0f, 4.0f, 4.0f);
+            const auto dot = clickStyleCentre (style.x, style.y, w, h);
+            g.fillEllipse (dot.x - 2.0f, dot.y - 2.0f, 4.0f, 4.0f);
         }
 
-        g.setColour (colours.mix (0.67f));
         g.drawEllipse ((float) w * 0.5f - 4.0f, (float) h * 0.5f - 4.0f, 8.0f, 8.0f, 1.0f);
 
         const float level = source[ombrel::sp::clickLevel];

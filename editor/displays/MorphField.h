@@ -40,6 +40,11 @@ public:
     */
     static float morphPosition (float u, int y, int width, int height, bool fourSources) noexcept;
 
+    /** Where a click style's dot sits on the click pad of this size (the pad's
+        centre is the style (0, 0), its edges ±1).
+    */
+    static juce::Point<float> clickStyleCentre (float styleX, float styleY, int width, int height) noexcept;
+
     /** The texts of a field of this size: the panel's title (drawn by the editor
         underneath), then the field's own labels (the A … D letters with four
         sources, the click styles' names beside their dots on "Click", the four

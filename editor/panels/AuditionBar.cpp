@@ -32,11 +32,6 @@ AuditionBar::AuditionBar()
 
     previewButton.setButtonText ("Preview");
     previewButton.setTooltip ("Preview the selected Mix or individual source. Click A, B, C or D to hear and edit that source.");
-    previewButton.onClick = [this]
-    {
-        if (onPreview != nullptr)
-            onPreview();
-    };
     randomButton.setButtonText ("Random");
     saveWavButton.setButtonText ("Save WAV");
     dragWave.setButtonText ("Drag WAV");

@@ -34,8 +34,6 @@ public:
 
     /** A click on Mix (0) or A … D (1 … 4). */
     std::function<void (int selection)> onAuditionChosen;
-    /** "Preview" was clicked. */
-    std::function<void()> onPreview;
 
     std::array<juce::TextButton, 5> auditionButtons; // Mix, A … D
     juce::TextButton previewButton, randomButton, saveWavButton;

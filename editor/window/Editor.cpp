@@ -85,7 +85,7 @@ void Editor::connectPanels()
 
     auto& auditions = editorPanels.auditions;
     auditions.onAuditionChosen = [this] (int selection) { selectAudition (selection); };
-    auditions.onPreview = [this] { processor.postPreview (state.audition); };
+    auditions.previewButton.onClick = [this] { processor.postPreview (state.audition); };
     auditions.randomButton.onClick = [this] { randomise(); };
     auditions.saveWavButton.onClick = [this] { openWavExportChooser(); };
     auditions.dragWave.onDragOut = [this] { dragKickOut(); };
@@ -201,7 +201,7 @@ void Editor::paint (juce::Graphics& g)
 
     const bool keyTracking = parameterValue (ombrel::ParameterIds::global (gp::keyTracking)) > 0.5f;
     const int layout = (int) processor.model.reader.morphLayout();
-    EditorPainting::drawPanel (g, colours, morphFieldArea, EditorPainting::morphFieldTitle (state.page, layout));
+    EditorPainting::drawPanel (g, colours, morphFieldArea, displays::morphFieldTitle (state.page, layout));
     EditorPainting::drawPanel (
         g, colours, waveformArea,
         EditorPainting::waveformTitle (keyTracking, displayedNote, state.audition == 0 ? state.editSource : -1));

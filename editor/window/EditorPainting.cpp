@@ -24,8 +24,8 @@ void drawPanel (juce::Graphics& g, const studio::ThemeColours& colours, juce::Re
         corner, 1.0f);
 
     g.setColour (colours.mix (0.67f));
-    g.setFont (panelTitleFont());
-    g.drawText (title, panelTitleArea (area), juce::Justification::centredLeft, true);
+    g.setFont (displays::panelTitleFont());
+    g.drawText (title, displays::panelTitleArea (area), juce::Justification::centredLeft, true);
 }
 
 void drawHeader (juce::Graphics& g, const studio::ThemeColours& colours, int width, const juce::Image& logo,

@@ -18,14 +18,9 @@ extern const char* const titleText;
 */
 void drawPanel (juce::Graphics& g, const studio::ThemeColours& colours, juce::Rectangle<int> area, const juce::String& title);
 
-using displays::panelTitleArea;
-using displays::panelTitleFont;
-
 /** The header band across the top with its dividing line, the logo and the title. */
 void drawHeader (juce::Graphics& g, const studio::ThemeColours& colours, int width, const juce::Image& logo,
                  juce::Rectangle<int> logoArea, juce::Rectangle<int> titleArea);
-
-using displays::morphFieldTitle;
 
 /** The waveform's title, naming the displayed note while key tracking is on and,
     in the "Mix" audition view, the source being edited (0 … 3; −1 when the view

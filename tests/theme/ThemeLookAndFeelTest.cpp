@@ -1,15 +1,13 @@
+#include "support/ColourDistance.h"
 #include "theme/Theme.h"
 
 #include <gtest/gtest.h>
 
+using vurutest::sumDistance;
+
 namespace
 {
-const studio::ThemeColours bright { "Paper", juce::Colour (0xFFF0F0F0), juce::Colour (0xFF1040C0), juce::Colour (0xFFC04010) };
-
-int distance (juce::Colour a, juce::Colour b)
-{
-    return std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen()) + std::abs (a.getBlue() - b.getBlue());
-}
+const studio::ThemeColours bright{ "Paper", juce::Colour (0xFFF0F0F0), juce::Colour (0xFF1040C0), juce::Colour (0xFFC04010) };
 
 juce::Image drawButton (studio::Theme& theme, bool toggled, juce::Colour fill, bool highlighted, bool down)
 {
@@ -48,8 +46,10 @@ TEST (ThemeLookAndFeel, ApplyColoursMapsABrightThemeOntoTheWidgets)
     EXPECT_EQ (theme.findColour (juce::ScrollBar::thumbColourId), bright.secondary);
 
     // Ids outside the theme keep the standard look.
-    EXPECT_EQ (theme.findColour (juce::ResizableWindow::backgroundColourId), plain.findColour (juce::ResizableWindow::backgroundColourId));
-    EXPECT_EQ (theme.findColour (juce::Slider::rotarySliderFillColourId), plain.findColour (juce::Slider::rotarySliderFillColourId));
+    EXPECT_EQ (theme.findColour (juce::ResizableWindow::backgroundColourId),
+               plain.findColour (juce::ResizableWindow::backgroundColourId));
+    EXPECT_EQ (theme.findColour (juce::Slider::rotarySliderFillColourId),
+               plain.findColour (juce::Slider::rotarySliderFillColourId));
 
     // Applying another theme replaces every mapped colour.
     theme.applyColours (studio::builtInThemes()[1]);
@@ -66,8 +66,8 @@ TEST (ThemeLookAndFeel, ButtonOutlineFollowsToggleStateAndFaceFollowsMouseState)
     // Left edge, half way down: mostly outline.
     const auto toggledEdge = drawButton (theme, true, face, false, false).getPixelAt (0, 12);
     const auto plainEdge = drawButton (theme, false, face, false, false).getPixelAt (0, 12);
-    EXPECT_LT (distance (toggledEdge, bright.accent), distance (toggledEdge, theme.mix (0.26f)));
-    EXPECT_LT (distance (plainEdge, theme.mix (0.26f)), distance (plainEdge, bright.accent));
+    EXPECT_LT (sumDistance (toggledEdge, bright.accent), sumDistance (toggledEdge, theme.mix (0.26f)));
+    EXPECT_LT (sumDistance (plainEdge, theme.mix (0.26f)), sumDistance (plainEdge, bright.accent));
 
     // The face: a gradient from lighter at the top to darker at the bottom,
     // darker while pressed and lighter under the mouse.

@@ -413,3 +413,42 @@ TEST (ThemeStore, CopiesSavingTemplatesAtOnceKeepEachOthers)
             EXPECT_TRUE (names.contains (templateName (copy, n))) << templateName (copy, n);
 }
 #endif
+
+TEST (ThemeStore, TheZoomIsRememberedBesideTheThemesAndOnlyKnownZoomsAreRead)
+{
+    const struct
+    {
+        const char* attribute;
+        int zoom;
+    } reads[] = { { "150", 150 }, { " 75 ", 75 }, { "200", 200 }, { "300", 100 }, { "1.5", 100 }, { "abc", 100 }, { "", 100 } };
+
+    for (const auto& r : reads)
+    {
+        juce::XmlElement root ("OmbrelVuruThemes");
+        root.setAttribute ("zoom", r.attribute);
+        EXPECT_EQ (studio::zoomPercentOf (root), r.zoom) << r.attribute;
+    }
+
+    EXPECT_EQ (studio::zoomPercentOf (juce::XmlElement ("OmbrelVuruThemes")), 100);
+
+    // Stored beside a template, which stays as it is; a theme chosen later keeps the zoom.
+    const auto file = juce::File::createTempFile (".xml");
+    ASSERT_TRUE (file.replaceWithText ("<OmbrelVuruThemes selected=\"Night\">"
+                                       "<Theme name=\"Night\" background=\"101010\" accent=\"FF8800\" secondary=\"AABBCC\"/>"
+                                       "</OmbrelVuruThemes>"));
+    ASSERT_EQ (studio::storeZoom (125, file), studio::ThemeSaveResult::saved);
+    ASSERT_EQ (studio::storeThemeChoice (studio::builtInThemes()[1], false, file), studio::ThemeSaveResult::saved);
+
+    const auto root = studio::readThemesFile (file);
+    ASSERT_NE (root, nullptr);
+    EXPECT_EQ (studio::zoomPercentOf (*root), 125);
+    EXPECT_EQ (root->getStringAttribute ("selected"), "Ocean");
+    EXPECT_EQ (studio::readThemeList (*root).back().name, "Night");
+
+    // A themes file that does not read is left alone; the zoom lasts in memory.
+    ASSERT_TRUE (file.replaceWithText ("<SomeoneElsesDocument/>"));
+    EXPECT_EQ (studio::storeZoom (200, file), studio::ThemeSaveResult::fileUnreadable);
+    EXPECT_EQ (file.loadFileAsString(), "<SomeoneElsesDocument/>");
+    EXPECT_EQ (studio::zoomPercentOf (*studio::loadThemesInUse (file)), 200);
+    file.deleteFile();
+}

@@ -1,48 +1,21 @@
 // Which source the waveform panel edits while the "Mix" audition view plays all of
-// them: the panel's title names it, and the end of that source's own kick is marked
-// on the time axis, so that a point landing at the end of a shorter kick is no
-// surprise. Pixels are probed at the computed marker position; the picture is kept
-// under build/artefacts for a person to look at.
+// them: the end of that source's own kick is marked on the time axis, so that a
+// point landing at the end of a shorter kick is no surprise (the panel's title,
+// which names the source, is checked beside the editor's painting). Pixels are probed at the computed marker position; the
+// picture is kept under build/artefacts for a person to look at.
 
 #include "editor/EditorTestSupport.h"
 #include "editor/displays/GraphMaths.h"
-#include "editor/window/EditorPainting.h"
 #include "engine/SourceRender.h"
+#include "support/ColourDistance.h"
 
 using namespace ombrel::editor;
 using namespace ombrel::editor::displays;
 
-TEST (EditSourceTitle, NamesTheNoteAndInTheMixViewTheEditSource)
-{
-    struct Case
-    {
-        bool keyTracking;
-        int note;
-        int mixEditSource;
-        const char* title;
-    };
-
-    const Case cases[] = {
-        { false, 36, -1, "WAVEFORM" },
-        { true, 36, -1, "WAVEFORM  /  MIDI C1" },
-        { false, 36, 3, "WAVEFORM  /  EDITING D" },
-        { false, 36, 0, "WAVEFORM  /  EDITING A" },
-        { true, 48, 1, "WAVEFORM  /  MIDI C2  /  EDITING B" },
-        { false, 36, 4, "WAVEFORM" }, // no such source
-    };
-
-    for (const auto& c : cases)
-        EXPECT_EQ (window::EditorPainting::waveformTitle (c.keyTracking, c.note, c.mixEditSource), juce::String (c.title))
-            << c.title;
-}
+using vurutest::sumDistance;
 
 namespace
 {
-int distance (juce::Colour a, juce::Colour b)
-{
-    return std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen()) + std::abs (a.getBlue() - b.getBlue());
-}
-
 struct EditSourceMark : public vurutest::EditorFixture
 {
     void SetUp() override { open (Ticks::byTest); }
@@ -69,7 +42,7 @@ struct EditSourceMark : public vurutest::EditorFixture
         for (int k = 0; k < 10; ++k)
         {
             const int y = plot.getY() + plot.getHeight() * (60 + 3 * k) / 100;
-            hits += distance (image.getPixelAt (x + origin.x, y + origin.y), colour) < 30 ? 1 : 0;
+            hits += sumDistance (image.getPixelAt (x + origin.x, y + origin.y), colour) < 30 ? 1 : 0;
         }
 
         return hits;
@@ -98,7 +71,7 @@ TEST_F (EditSourceMark, TheEndOfTheEditSourcesShorterKickIsMarkedInTheMixView)
     EXPECT_EQ (*x, juce::roundToInt (in.geometry.timeToX (endMs)));
 
     const auto mark = editor->getTheme().getColours().contrast();
-    EXPECT_GE (probesShowing (image, *x, mark), 8);   // the mark runs down the plot
+    EXPECT_GE (probesShowing (image, *x, mark), 8);     // the mark runs down the plot
     EXPECT_LE (probesShowing (image, *x + 6, mark), 2); // and is a line, not a band
 
     // Viewing D alone: the kick shown is D's own, and no mark is drawn.

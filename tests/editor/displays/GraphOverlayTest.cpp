@@ -6,6 +6,7 @@
 #include "editor/EditorTestSupport.h"
 #include "editor/PageModel.h"
 #include "editor/displays/GraphMaths.h"
+#include "support/ColourDistance.h"
 
 #include <map>
 
@@ -14,17 +15,14 @@ using namespace ombrel::editor::displays;
 
 using namespace ombrel;
 
+using vurutest::sumDistance;
+
 namespace
 {
-int distance (juce::Colour a, juce::Colour b)
-{
-    return std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen()) + std::abs (a.getBlue() - b.getBlue());
-}
-
 /** The colour is nearer to `wanted` than a fifth of the way from `ground`. */
 bool looksLike (juce::Colour pixel, juce::Colour wanted, juce::Colour ground)
 {
-    return distance (pixel, wanted) * 5 < distance (ground, wanted);
+    return sumDistance (pixel, wanted) * 5 < sumDistance (ground, wanted);
 }
 
 struct GraphOverlay : public vurutest::EditorFixture

@@ -6,10 +6,10 @@
 
 #include "editor/PageModel.h"
 #include "editor/displays/MorphField.h"
+#include "editor/displays/PanelTitle.h"
 #include "editor/displays/PlotMaths.h"
 #include "editor/displays/Timeline.h"
 #include "editor/displays/WaveformOverlay.h"
-#include "editor/panels/TimelineBar.h"
 #include "editor/window/EditorLayout.h"
 #include "editor/window/EditorPainting.h"
 #include "engine/ClickLayer.h"
@@ -58,8 +58,8 @@ void expectClearAndInside (const PlacedText::Labels& labels, juce::Rectangle<int
 /** The panel title a display's panel carries, as the editor writes it. */
 PlacedText::Label titleOf (const juce::String& title, juce::Rectangle<int> panel)
 {
-    const auto font = window::EditorPainting::panelTitleFont();
-    const auto area = window::EditorPainting::panelTitleArea (panel);
+    const auto font = panelTitleFont();
+    const auto area = panelTitleArea (panel);
     auto box = PlacedText::boxCentredOn (title, font, 0.0f, area.toFloat().getCentreY()).withX (area.getX());
     return { title, box, font };
 }
@@ -117,7 +117,7 @@ TEST (TextPlacement, TheMorphFieldsWordsClearTheTitleEachOtherAndTheEdges)
                 expectClearAndInside (all, area.withZeroOrigin());
 
                 // The editor draws the same title there.
-                EXPECT_EQ (texts.title.text, window::EditorPainting::morphFieldTitle (page, layout));
+                EXPECT_EQ (texts.title.text, morphFieldTitle (page, layout));
                 EXPECT_EQ (texts.title.area, titleOf (texts.title.text, area.withZeroOrigin()).area);
 
                 const size_t expectedWords = page == clickPage ? 6u : (page == gritPage ? 4u : (layout == 2 ? 4u : 0u));

@@ -83,7 +83,7 @@ TEST (EditorZoom, EveryZoomScalesTheWholeEditorAndTheWindowFollowsWithTheLayoutI
     bench.close();
     EditorBench reopened (EditorBench::Ticks::byTest);
     EXPECT_EQ (reopened.editor->getZoomPercent(), 125);
-    EXPECT_TRUE (reopened.editor->getTransform().isOnlyTranslation() == false);
+    EXPECT_FALSE (reopened.editor->getTransform().isOnlyTranslation());
     studio::themesFile().deleteFile();
 }
 

@@ -117,6 +117,26 @@ void BM_CurvesOfDefaultMix (benchmark::State& state)
 }
 BENCHMARK (BM_CurvesOfDefaultMix)->Unit (benchmark::kMillisecond);
 
+/** … with each pixel column's extents for the largest editor's plot (1433 px) as well. */
+void BM_CurvesOfDefaultMixWithColumnExtents (benchmark::State& state)
+{
+    Processor processor;
+    const auto buffer = processor.renderVuru (0, -1, 0, 36);
+    DisplayRenderer renderer;
+    DisplayRequest request;
+    request.spectrumRangeId = 1;
+    request.shownLengthMs = (float) buffer.getNumSamples() / 48.0f;
+    request.waveformColumns = 1433;
+    auto frame = std::make_unique<DisplayFrame>();
+
+    for (auto _ : state)
+    {
+        renderer.compute (buffer.getReadPointer (0), buffer.getNumSamples(), request, *frame);
+        benchmark::DoNotOptimize (frame->waveformExtents.high.data());
+    }
+}
+BENCHMARK (BM_CurvesOfDefaultMixWithColumnExtents)->Unit (benchmark::kMillisecond);
+
 /** A refresh after a parameter changed, up to the finished frame: the tick's
     snapshot, then the worker's render, transform and points.
 */

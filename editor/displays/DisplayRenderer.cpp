@@ -16,7 +16,9 @@ void DisplayRenderer::compute (const float* samples, int numSamples, const Displ
     frame.numSamples = numSamples;
     frame.viewDurationMs = PlotMaths::viewDurationMs (request.zoomId, request.shownLengthMs);
     const int inView = PlotMaths::samplesInView (frame.viewDurationMs, numSamples);
+    frame.samplesInView = inView;
     PlotMaths::waveformPoints (samples, numSamples, inView, frame.waveform);
+    WaveformExtents::compute (samples, numSamples, inView, request.waveformColumns, frame.waveformExtents);
 
     const auto window =
         PlotMaths::spectrumWindow (request.spectrumRangeId, numSamples, inView, request.bandTimeMs, request.bandWidthMs);

@@ -2,6 +2,7 @@
 
 #include "PlotMaths.h"
 #include "RealFft.h"
+#include "WaveformExtents.h"
 
 #include <memory>
 #include <vector>
@@ -20,20 +21,23 @@ struct DisplayRequest
     bool tilt = false;
     float bandTimeMs = 0.0f, bandWidthMs = 0.0f; // the edit source's selected gain band
     float shownLengthMs = 0.0f;                  // PlotMaths::shownLengthMs of the snapshot
+    int waveformColumns = 0;                     // the waveform plot's width in pixels
 };
 
 /** A finished computation: immutable once published, shared by the views. */
 struct DisplayFrame
 {
     float viewDurationMs = 0.0f;
-    int numSamples = 0; // of the render
+    int numSamples = 0;    // of the render
+    int samplesInView = 0; // from the start of the render
     PlotMaths::WaveformPoints waveform{};
+    WaveformExtents::Extents waveformExtents{}; // one per pixel column of the plot
     PlotMaths::SpectrumPoints spectrum{};
 };
 
 /** Turns an offline render of the kick into the waveform and spectrum curves:
-    the samples in view, the spectrum window, one 2^17-point real transform and
-    the 576 + 360 points. The transform's buffers are allocated once, here.
+    the samples in view, each pixel column's extents, the spectrum window, one
+    2^17-point real transform and the 576 + 360 points. The transform's buffers are allocated once, here.
     Threads: one caller at a time.
 */
 class DisplayRenderer

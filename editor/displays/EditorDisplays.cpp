@@ -1,10 +1,9 @@
 #include "EditorDisplays.h"
 
+#include "SameBits.h"
+
 #include "plugin/Processor.h"
 #include "presets/ParameterCatalogue.h"
-
-#include <bit>
-#include <cstdint>
 
 namespace ombrel::editor::displays
 {
@@ -35,6 +34,10 @@ void EditorDisplays::setAreas (juce::Rectangle<int> morphFieldArea, juce::Rectan
     waveformView.setBounds (waveformArea);
     spectrumView.setBounds (spectrumArea);
     timeline.setBounds (timelineArea);
+
+    const int columns = PlotMaths::plotArea (waveformView.getLocalBounds()).getWidth();
+    columnsChanged = columnsChanged || columns != waveformColumns;
+    waveformColumns = columns;
 }
 
 DisplayRequest EditorDisplays::makeRequest (const DisplayViewState& view) const noexcept
@@ -45,6 +48,7 @@ DisplayRequest EditorDisplays::makeRequest (const DisplayViewState& view) const 
     request.zoomId = view.zoomId;
     request.spectrumRangeId = view.spectrumRangeId;
     request.tilt = view.tilt;
+    request.waveformColumns = waveformColumns;
 
     const auto& source = snapshot.sources[(size_t) juce::jlimit (0, ombrel::numSources - 1, view.editSource)];
     request.bandTimeMs = source[(size_t) gainBandTime (view.gainBand)];
@@ -74,14 +78,15 @@ bool EditorDisplays::tick (bool refreshRequested)
     changed = timeline.followMarks() || changed;
     auto next = DisplaySnapshot::read (processor);
 
-    if (! refreshRequested && haveSnapshot && next.sameAs (snapshot))
+    if (! refreshRequested && ! columnsChanged && haveSnapshot && next.sameAs (snapshot))
         return false;
+
+    columnsChanged = false;
 
     // The timeline draws the included sources from the snapshot, the editor its
     // title from the return blend.
-    const bool timelineChanged =
-        ! haveSnapshot || refreshRequested || next.includeMask != snapshot.includeMask
-        || std::bit_cast<std::uint32_t> (next.returnBlend) != std::bit_cast<std::uint32_t> (snapshot.returnBlend);
+    const bool timelineChanged = ! haveSnapshot || refreshRequested || next.includeMask != snapshot.includeMask
+                                 || ! sameBits (next.returnBlend, snapshot.returnBlend);
     changed = true;
     snapshot = next;
     haveSnapshot = true;

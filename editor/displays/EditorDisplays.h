@@ -91,6 +91,8 @@ private:
     std::function<DisplayViewState()> viewState;
 
     DisplaySnapshot snapshot;
+    int waveformColumns = 0;     // the waveform plot's width, which the render's extents follow
+    bool columnsChanged = false; // a render is due at the next tick
     bool haveSnapshot = false;
     bool changed = false;
     std::shared_ptr<const DisplayFrame> frame;

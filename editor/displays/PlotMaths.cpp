@@ -241,6 +241,16 @@ juce::Point<float> curvePoint (juce::Rectangle<int> plot, int i, int n, float va
     return { x, (float) plot.getBottom() - (float) plot.getHeight() * v };
 }
 
+juce::Rectangle<float> columnBar (juce::Rectangle<int> plot, int column, float low, float high, float minHeight) noexcept
+{
+    const float a = std::clamp (finiteOr (low, 0.0f), 0.0f, 1.0f), b = std::clamp (finiteOr (high, 0.0f), 0.0f, 1.0f);
+    const float lo = std::min (a, b), hi = std::max (a, b);
+    const float bottom = (float) plot.getBottom() - (float) plot.getHeight() * lo;
+    const float top = (float) plot.getBottom() - (float) plot.getHeight() * hi;
+    const float grow = std::max (0.0f, minHeight - (bottom - top)) * 0.5f;
+    return { (float) (plot.getX() + column), top - grow, 1.0f, bottom - top + 2.0f * grow };
+}
+
 juce::Rectangle<float> barArea (juce::Rectangle<int> plot, int band, float level) noexcept
 {
     const float height = (float) plot.getHeight() * std::clamp (finiteOr (level, 0.0f), 0.0f, 1.0f);

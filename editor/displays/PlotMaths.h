@@ -112,6 +112,12 @@ float analysisWindow (int n) noexcept;
 /** Where curve point i of n with a value sits in the plot (the value clamped to 0 … 1). */
 juce::Point<float> curvePoint (juce::Rectangle<int> plot, int i, int n, float value) noexcept;
 
+/** The bar pixel column `column` of the waveform plot fills from its lowest to its
+    highest value (both clamped to 0 … 1, either order): one pixel wide, and at least
+    `minHeight` tall around its middle, so a still stretch keeps the line's weight.
+*/
+juce::Rectangle<float> columnBar (juce::Rectangle<int> plot, int column, float low, float high, float minHeight = 1.35f) noexcept;
+
 /** An analyser bar, or an empty rectangle for a bar below one pixel. */
 juce::Rectangle<float> barArea (juce::Rectangle<int> plot, int band, float level) noexcept;
 

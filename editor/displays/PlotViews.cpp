@@ -75,17 +75,30 @@ void WaveformView::paint (juce::Graphics& g)
 
     const auto& colours = owner.getColours();
     const auto columns = PlotMaths::waveformColumns (frame->viewDurationMs);
-    PlacedText::Labels overlayTexts;
+    const auto overlay = overlayInput();
+    const auto overlayTexts = WaveformOverlay::texts (overlay);
+    PlacedText::Labels keepClear;
 
-    for (const auto& text : WaveformOverlay::texts (overlayInput()))
-        overlayTexts.push_back (text.label);
+    for (const auto& text : overlayTexts)
+        keepClear.push_back (text.label);
 
-    const auto plot = drawGrid (g, colours, getLocalBounds(), columns, overlayTexts);
-
+    const auto plot = drawGrid (g, colours, getLocalBounds(), columns, keepClear);
+    const auto& extents = frame->waveformExtents;
     g.setColour (colours.contrast());
-    g.strokePath (curvePath (plot, frame->waveform), juce::PathStrokeType (1.35f));
 
-    WaveformOverlay::draw (g, colours, overlayInput());
+    // Where a pixel column spans several samples it shows all of them, lowest to
+    // highest; the frame's extents are for the plot's width when it was rendered.
+    if (WaveformExtents::drawsExtents (frame->samplesInView, extents.numColumns) && extents.numColumns == plot.getWidth())
+    {
+        for (int c = 0; c < extents.numColumns; ++c)
+            g.fillRect (PlotMaths::columnBar (plot, c, extents.low[(size_t) c], extents.high[(size_t) c]));
+    }
+    else
+    {
+        g.strokePath (curvePath (plot, frame->waveform), juce::PathStrokeType (1.35f));
+    }
+
+    WaveformOverlay::draw (g, colours, overlay, overlayTexts);
 }
 
 WaveformOverlay::Input WaveformView::overlayInput() const

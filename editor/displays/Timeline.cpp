@@ -1,10 +1,10 @@
 #include "Timeline.h"
 
 #include "EditorDisplays.h"
+#include "SameBits.h"
 #include "plugin/Processor.h"
 
 #include <cmath>
-#include <cstring>
 
 namespace ombrel::editor::displays
 {
@@ -134,11 +134,8 @@ Timeline::Marks Timeline::Marks::read (const KickModel& model)
 
 bool Timeline::Marks::sameAs (const Marks& other) const noexcept
 {
-    const auto sameBits = [] (const float& a, const float& b) { return std::memcmp (&a, &b, sizeof (float)) == 0; };
-
-    return sameBits (sweepSeconds, other.sweepSeconds)
-           && std::memcmp (arrivals.data(), other.arrivals.data(), sizeof (float) * arrivals.size()) == 0
-           && sweeping == other.sweeping && sameBits (playhead, other.playhead);
+    return sameBits (sweepSeconds, other.sweepSeconds) && sameBits (arrivals, other.arrivals) && sweeping == other.sweeping
+           && sameBits (playhead, other.playhead);
 }
 
 bool Timeline::followMarks()
@@ -213,9 +210,13 @@ void Timeline::paint (juce::Graphics& g)
         g.drawLine ((float) left + 43.0f, axis.y - 9.0f, mx, axis.y - 5.0f, 1.0f);
     }
 
-    if (model.isSweepRunning())
+    // The playhead where the last tick saw it: the model's own timer may have moved
+    // it since, outside the strips that tick repainted.
+    const auto playhead = haveMarks ? marks : Marks::read (model);
+
+    if (playhead.sweeping)
     {
-        const float x = axis.x + axis.width * model.getTimelinePosition();
+        const float x = axis.x + axis.width * playhead.playhead;
         g.setColour (colours.contrast());
         g.drawLine (x, axis.y - 9.0f, x, axis.y + 10.0f, 2.0f);
     }

@@ -60,7 +60,7 @@ namespace
                       juce::PathStrokeType (1.4f));
     }
 
-    void drawMarkers (juce::Graphics& g, const studio::ThemeColours& colours, const Input& in)
+    void drawMarkers (juce::Graphics& g, const studio::ThemeColours& colours, const Input& in, const std::vector<Text>& texts)
     {
         const auto& geometry = in.geometry;
         const auto& plot = geometry.plot;
@@ -76,7 +76,7 @@ namespace
             }
         }
 
-        for (const auto& text : texts (in))
+        for (const auto& text : texts)
         {
             g.setColour (text.role == Text::Role::hint
                              ? colours.contrast()
@@ -146,7 +146,7 @@ std::vector<Text> texts (const Input& in)
     return result;
 }
 
-void draw (juce::Graphics& g, const studio::ThemeColours& colours, const Input& in)
+void draw (juce::Graphics& g, const studio::ThemeColours& colours, const Input& in, const std::vector<Text>& texts)
 {
     const int base = PageModel::envelopeBase (in.page);
 
@@ -157,6 +157,6 @@ void draw (juce::Graphics& g, const studio::ThemeColours& colours, const Input& 
     else if (in.page == gainPage)
         drawBand (g, colours, in);
 
-    drawMarkers (g, colours, in);
+    drawMarkers (g, colours, in, texts);
 }
 } // namespace ombrel::editor::displays::WaveformOverlay

@@ -50,5 +50,6 @@ struct Text
 */
 std::vector<Text> texts (const Input& in);
 
-void draw (juce::Graphics&, const studio::ThemeColours&, const Input&);
+/** Draws the overlay with its texts (those texts() gave for the same input). */
+void draw (juce::Graphics&, const studio::ThemeColours&, const Input&, const std::vector<Text>& texts);
 } // namespace ombrel::editor::displays::WaveformOverlay

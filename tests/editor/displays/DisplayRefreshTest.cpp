@@ -56,6 +56,10 @@ struct DisplayRefresh : public EditorFixture
         EXPECT_EQ (frame->viewDurationMs, expected.viewDurationMs);
         EXPECT_EQ (frame->waveform, expected.waveform);
         EXPECT_EQ (frame->spectrum, expected.spectrum);
+        EXPECT_EQ (frame->samplesInView, expected.samplesInView);
+        EXPECT_EQ (frame->waveformExtents.numColumns, expected.waveformExtents.numColumns);
+        EXPECT_EQ (frame->waveformExtents.low, expected.waveformExtents.low);
+        EXPECT_EQ (frame->waveformExtents.high, expected.waveformExtents.high);
     }
 
     void setRaw (const juce::String& id, float value) { processor.parameters.getRawParameterValue (id)->store (value); }
@@ -78,6 +82,26 @@ TEST_F (DisplayRefresh, FirstTickRendersThenAnIdleTickDoesNot)
 
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ (rendersInOneTick(), 0);
+}
+
+/** The waveform's column extents follow the plot's width: a new size renders once,
+    the same size set again renders nothing.
+*/
+TEST_F (DisplayRefresh, ANewEditorWidthRendersOnceForItsPlot)
+{
+    EXPECT_EQ (rendersInOneTick(), 1);
+    const int before = displays().getFrame()->waveformExtents.numColumns;
+
+    editor->setSize (1500, 1000);
+    EXPECT_EQ (rendersInOneTick(), 1);
+    EXPECT_NE (displays().getFrame()->waveformExtents.numColumns, before);
+    EXPECT_EQ (displays().getFrame()->waveformExtents.numColumns,
+               PlotMaths::plotArea (displays().waveformView.getLocalBounds()).getWidth());
+    expectShowsCurrentKick();
+
+    editor->setSize (1500, 1000);
+    editor->resized();
+    EXPECT_EQ (rendersInOneTick(), 0);
 }
 
 /** Every value the snapshot holds, changed alone, costs exactly one render, and the

@@ -405,3 +405,35 @@ TEST (PlotMaths, FrequencyAxis)
     EXPECT_EQ (frequencyLabel (1000), "1 kHz");
     EXPECT_EQ (frequencyLabel (10000), "10 kHz");
 }
+
+TEST (PlotMaths, AColumnBarSpansItsExtentsAndKeepsTheLinesWeight)
+{
+    const juce::Rectangle<int> plot (10, 20, 400, 100); // bottom 120
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+
+    struct Case
+    {
+        const char* what;
+        int column;
+        float low, high;
+        juce::Rectangle<float> expected;
+    };
+
+    const Case cases[] = {
+        { "low to high", 0, 0.25f, 0.75f, { 10.0f, 45.0f, 1.0f, 50.0f } },
+        { "either order", 7, 0.75f, 0.25f, { 17.0f, 45.0f, 1.0f, 50.0f } },
+        { "a still stretch keeps 1.35 px around its middle", 399, 0.5f, 0.5f, { 409.0f, 69.325f, 1.0f, 1.35f } },
+        { "beyond the plot: clamped", 3, -2.0f, 9.0f, { 13.0f, 20.0f, 1.0f, 100.0f } },
+        { "not a number: the middle of nothing", 1, nan, 0.5f, { 11.0f, 70.0f, 1.0f, 50.0f } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto bar = columnBar (plot, c.column, c.low, c.high);
+        EXPECT_FLOAT_EQ (bar.getX(), c.expected.getX());
+        EXPECT_FLOAT_EQ (bar.getWidth(), 1.0f);
+        EXPECT_NEAR (bar.getY(), c.expected.getY(), 1.0e-4f);
+        EXPECT_NEAR (bar.getHeight(), c.expected.getHeight(), 1.0e-4f);
+    }
+}

@@ -1,4 +1,5 @@
 #include "editor/displays/WaveformExtents.h"
+#include "editor/displays/DisplayRenderer.h"
 #include "editor/displays/PlotMaths.h"
 #include "editor/window/EditorLayout.h"
 
@@ -132,6 +133,19 @@ TEST (WaveformExtents, ASpikeTheDecimatedLineMissesReachesItsFullHeight)
 
     for (int c = 0; c < width; ++c)
         EXPECT_EQ (extents.high[(size_t) c], c == column ? shown (0.95f) : shown (0.0f)) << "column " << c;
+
+    // The renderer fills the frame's extents for the columns the request names.
+    DisplayRenderer renderer;
+    DisplayRequest request;
+    request.shownLengthMs = 10000.0f;
+    request.waveformColumns = width;
+    auto frame = std::make_unique<DisplayFrame>();
+    renderer.compute (samples.data(), inView, request, *frame);
+    ASSERT_EQ (frame->samplesInView, inView);
+    ASSERT_EQ (frame->waveformExtents.numColumns, width);
+    EXPECT_EQ (frame->waveformExtents.high[(size_t) column], shown (0.95f));
+    EXPECT_EQ (frame->waveformExtents.high[(size_t) column + 1], shown (0.0f));
+    EXPECT_EQ (frame->waveform, points);
 }
 
 TEST (WaveformExtents, ExtentsOnlyWhereAColumnSpansMoreThanOneSample)

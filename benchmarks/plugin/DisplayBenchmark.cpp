@@ -98,8 +98,10 @@ void BM_RenderDefaultMix (benchmark::State& state)
 }
 BENCHMARK (BM_RenderDefaultMix)->Unit (benchmark::kMillisecond);
 
-/** … and its curves: the window, the transform, 576 + 360 points. */
-void BM_CurvesOfDefaultMix (benchmark::State& state)
+/** The curves of the default mix's render, the waveform's extents for `columns`
+    pixel columns (none: the line alone).
+*/
+void curvesOfDefaultMix (benchmark::State& state, int columns)
 {
     Processor processor;
     const auto buffer = processor.renderVuru (0, -1, 0, 36);
@@ -107,33 +109,28 @@ void BM_CurvesOfDefaultMix (benchmark::State& state)
     DisplayRequest request;
     request.spectrumRangeId = 1;
     request.shownLengthMs = (float) buffer.getNumSamples() / 48.0f;
-    DisplayFrame frame;
+    request.waveformColumns = columns;
+    auto frame = std::make_unique<DisplayFrame>();
 
     for (auto _ : state)
     {
-        renderer.compute (buffer.getReadPointer (0), buffer.getNumSamples(), request, frame);
-        benchmark::DoNotOptimize (frame.spectrum.data());
+        renderer.compute (buffer.getReadPointer (0), buffer.getNumSamples(), request, *frame);
+        benchmark::DoNotOptimize (frame->spectrum.data());
+        benchmark::DoNotOptimize (frame->waveformExtents.high.data());
     }
+}
+
+/** … and its curves: the window, the transform, 576 + 360 points. */
+void BM_CurvesOfDefaultMix (benchmark::State& state)
+{
+    curvesOfDefaultMix (state, 0);
 }
 BENCHMARK (BM_CurvesOfDefaultMix)->Unit (benchmark::kMillisecond);
 
 /** … with each pixel column's extents for the largest editor's plot (1433 px) as well. */
 void BM_CurvesOfDefaultMixWithColumnExtents (benchmark::State& state)
 {
-    Processor processor;
-    const auto buffer = processor.renderVuru (0, -1, 0, 36);
-    DisplayRenderer renderer;
-    DisplayRequest request;
-    request.spectrumRangeId = 1;
-    request.shownLengthMs = (float) buffer.getNumSamples() / 48.0f;
-    request.waveformColumns = 1433;
-    auto frame = std::make_unique<DisplayFrame>();
-
-    for (auto _ : state)
-    {
-        renderer.compute (buffer.getReadPointer (0), buffer.getNumSamples(), request, *frame);
-        benchmark::DoNotOptimize (frame->waveformExtents.high.data());
-    }
+    curvesOfDefaultMix (state, 1433);
 }
 BENCHMARK (BM_CurvesOfDefaultMixWithColumnExtents)->Unit (benchmark::kMillisecond);
 

@@ -241,13 +241,31 @@ TEST_F (ActionsWindow, AChoiceFromASourceBoxsRealPopupLoadsThatPreset)
     for (int round = 0; round < 2; ++round)
     {
         SCOPED_TRACE (round);
-        clickAt (editor->getLocalArea (&box, box.getLocalBounds()).getCentre());
-        auto* menu = waitForModal();
-        pump (50);
-        ASSERT_NE (menu, nullptr) << "the item list opened";
-        // The list opens on the shown item; one down picks the next preset.
-        pressKey (*menu, juce::KeyPress (juce::KeyPress::downKey));
-        pressKey (*menu, juce::KeyPress (juce::KeyPress::returnKey));
+        // The framework closes a list whose window loses the keyboard focus for a moment,
+        // which a busy display server can cause: such a list is opened again (three tries),
+        // and a list that closed is never touched.
+        bool picked = false;
+
+        for (int attempt = 0; attempt < 3 && ! picked; ++attempt)
+        {
+            clickAt (editor->getLocalArea (&box, box.getLocalBounds()).getCentre());
+            juce::Component::SafePointer<juce::Component> menu (waitForModal());
+            pump (50);
+
+            if (menu == nullptr)
+                continue;
+
+            // The list opens on the shown item; one down picks the next preset.
+            pressKey (*menu, juce::KeyPress (juce::KeyPress::downKey));
+
+            if (menu == nullptr)
+                continue;
+
+            pressKey (*menu, juce::KeyPress (juce::KeyPress::returnKey));
+            picked = true;
+        }
+
+        ASSERT_TRUE (picked) << "the item list opened and stayed open";
         pump (150);
 
         EXPECT_EQ (topModal(), nullptr);

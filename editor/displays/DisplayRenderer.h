@@ -37,7 +37,8 @@ struct DisplayFrame
 
 /** Turns an offline render of the kick into the waveform and spectrum curves:
     the samples in view, each pixel column's extents, the spectrum window, one
-    2^17-point real transform and the 576 + 360 points. The transform's buffers are allocated once, here.
+    2^17-point real transform and the 576 + 360 points. The transform's buffers
+    are allocated once, here.
     Threads: one caller at a time.
 */
 class DisplayRenderer

@@ -1,5 +1,7 @@
 #include "PlotMaths.h"
 
+#include "WaveformExtents.h"
+
 #include "engine/Morph.h"
 #include "engine/SourceRender.h"
 
@@ -103,15 +105,8 @@ void waveformPoints (const float* samples, int numSamples, int inView, WaveformP
 
     for (int k = 0; k < numWaveformPoints; ++k)
     {
-        float value = 0.0f;
-
-        if (inView > 0)
-        {
-            const auto index = (int) ((long long) k * inView / numWaveformPoints);
-            value = finiteOr (samples[index], 0.0f);
-        }
-
-        points[(size_t) k] = value * 0.49f + 0.5f;
+        const auto index = (int) ((long long) k * inView / numWaveformPoints);
+        points[(size_t) k] = WaveformExtents::shownLevel (inView > 0 ? samples[index] : 0.0f);
     }
 }
 

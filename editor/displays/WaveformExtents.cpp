@@ -1,41 +1,33 @@
 #include "WaveformExtents.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace ombrel::editor::displays::WaveformExtents
 {
-namespace
-{
-    float shown (float sample) noexcept
-    {
-        return (std::isfinite (sample) ? sample : 0.0f) * 0.49f + 0.5f;
-    }
-} // namespace
-
 void compute (const float* samples, int numSamples, int inView, int numColumns, Extents& extents) noexcept
 {
     const int n = std::clamp (numColumns, 0, maxColumns);
     inView = samples != nullptr ? std::clamp (inView, 0, std::max (0, numSamples)) : 0;
     extents.numColumns = n;
 
+    if (inView == 0)
+    {
+        std::fill_n (extents.low.begin(), n, shownLevel (0.0f));
+        std::fill_n (extents.high.begin(), n, shownLevel (0.0f));
+        return;
+    }
+
     for (int c = 0; c < n; ++c)
     {
-        if (inView == 0)
-        {
-            extents.low[(size_t) c] = extents.high[(size_t) c] = 0.5f;
-            continue;
-        }
-
         const auto first = (int) ((long long) c * inView / n);
         const auto end = (int) ((long long) (c + 1) * inView / n);
         const int last = end > first ? std::min (end, inView - 1) : first; // reaches the next column's first sample
 
-        float lo = shown (samples[first]), hi = lo;
+        float lo = shownLevel (samples[first]), hi = lo;
 
         for (int i = first + 1; i <= last; ++i)
         {
-            const float v = shown (samples[i]);
+            const float v = shownLevel (samples[i]);
             lo = std::min (lo, v);
             hi = std::max (hi, v);
         }

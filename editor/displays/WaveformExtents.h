@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 
 /** The waveform drawn without aliasing: where one pixel column of the plot spans
     several samples, the column shows the smallest to the largest of them, so a
@@ -9,13 +10,21 @@
 */
 namespace ombrel::editor::displays::WaveformExtents
 {
+/** A sample as the waveform shows it: 0.5 + 0.49 × sample (0 … 1 for samples in
+    −1 … 1); a non-finite sample counts as silence. The points and the extents share it.
+*/
+inline float shownLevel (float sample) noexcept
+{
+    return (std::isfinite (sample) ? sample : 0.0f) * 0.49f + 0.5f;
+}
+
 /** More columns than the plot of the largest editor has pixels (1433); the
     extents live in fixed arrays of this size, filled without allocating.
 */
 constexpr int maxColumns = 2048;
 
 /** Per pixel column, the lowest and highest value it shows, each scaled as the
-    waveform's points are (0.5 + 0.49 × sample, so 0 … 1 for samples in −1 … 1).
+    waveform's points are (shownLevel).
 */
 struct Extents
 {

@@ -58,6 +58,23 @@ struct WindowFixture : testing::Test
         studio::themesFile().deleteFile();
     }
 
+    /** Clicks the theme button until its menu shows (three tries: on a busy display
+        server a click can be lost, or the menu can close before it is seen); null when
+        it never showed.
+    */
+    juce::Component* openThemeMenu()
+    {
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            clickThroughPeer (editor->getPanels().header.themeButton);
+
+            if (auto* menu = waitForModal (1500))
+                return menu;
+        }
+
+        return nullptr;
+    }
+
     /** Opens the theme menu with a click on its button and picks the n-th item with the keyboard.
         The framework closes a menu whose window loses the keyboard focus for a moment,
         which a loaded machine's display server can cause; such a menu is opened again
@@ -67,11 +84,10 @@ struct WindowFixture : testing::Test
     {
         for (int attempt = 0; attempt < 3; ++attempt)
         {
-            clickThroughPeer (editor->getPanels().header.themeButton);
-            juce::Component::SafePointer<juce::Component> menu (waitForModal (1500));
+            juce::Component::SafePointer<juce::Component> menu (openThemeMenu());
 
             if (menu == nullptr)
-                continue; // the click was lost while the display server was busy: click again
+                break;
 
             EXPECT_EQ (&menu->getLookAndFeel(), &editor->getTheme()) << "the menu is drawn in the editor's theme";
 
@@ -150,7 +166,8 @@ TEST_F (WindowFixture, TheTemplateFormStartsWithTheCurrentColoursAndReturnSavesI
     EXPECT_EQ (editor->getThemeDialog(), nullptr) << "the form is gone";
     EXPECT_EQ (topModal(), nullptr);
     EXPECT_EQ (editor->getTheme().getThemeName(), "Night");
-    EXPECT_EQ (editor->getPanels().timelineBar.loopToggle.findColour (juce::ToggleButton::tickColourId), juce::Colour (0xFFFF8800));
+    EXPECT_EQ (editor->getPanels().timelineBar.loopToggle.findColour (juce::ToggleButton::tickColourId),
+               juce::Colour (0xFFFF8800));
 
     auto root = studio::loadThemesXml();
     EXPECT_EQ (root->getStringAttribute ("selected"), "Night");
@@ -282,8 +299,7 @@ TEST_F (WindowFixture, ADamagedThemesFileIsKeptAndTheChoiceLastsUntilTheInstrume
 
 TEST_F (WindowFixture, ClosingTheEditorWithItsMenuOpenDismissesTheMenuFirst)
 {
-    clickThroughPeer (editor->getPanels().header.themeButton);
-    ASSERT_NE (waitForModal (1500), nullptr);
+    ASSERT_NE (openThemeMenu(), nullptr);
 
     editor.reset(); // the theme goes with it
     pump (300);

@@ -131,11 +131,18 @@ TEST_F (ThemedWindowFixture, RestingOnAControlShowsItsTipInTheThemeInsideTheWind
     EXPECT_TRUE (tip->isVisible()) << "still showing while the mouse rests";
 
     // Moving onto a display, which has no tip, hides it.
+    // The move is sent again every half second while the tip shows: a busy display
+    // server can hold the tip's timer back past one move.
     auto* peer = editor->getPeer();
-    mouseThroughPeer (*peer, editor->getMorphFieldArea().getCentre(), juce::ModifierKeys(), juce::Time::currentTimeMillis());
 
-    for (int waited = 0; tip->isVisible() && waited < 2000; waited += 50)
+    for (int waited = 0; tip->isVisible() && waited < 5000; waited += 50)
+    {
+        if (waited % 500 == 0)
+            mouseThroughPeer (*peer, editor->getMorphFieldArea().getCentre(), juce::ModifierKeys(),
+                              juce::Time::currentTimeMillis());
+
         pump (50);
+    }
 
     EXPECT_FALSE (tip->isVisible());
 

@@ -3,20 +3,38 @@
 #include <juce_core/juce_core.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
+#include <stdexcept>
 #include <thread>
 
 namespace vuru::test
 {
+/** Creates a new empty folder in the temporary directory that no other process holds.
+    Test binaries run side by side, so picking a free name and creating it later is a race:
+    the folder is only ours when creating it made it. */
+inline juce::File createFreshTemporaryFolder (const juce::String& prefix)
+{
+    const auto temp = juce::File::getSpecialLocation (juce::File::tempDirectory);
+
+    for (;;)
+    {
+        const auto candidate = temp.getChildFile (prefix + juce::Uuid().toString());
+        std::error_code error;
+
+        if (std::filesystem::create_directory (candidate.getFullPathName().toStdString(), error))
+            return candidate;
+
+        if (error)
+            throw std::runtime_error ("cannot create a temporary folder: " + error.message());
+    }
+}
+
 /** A fresh empty folder in the temporary directory, deleted with its content. */
 class TemporaryFolder
 {
 public:
-    TemporaryFolder() :
-        folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vuru-test-", {}, false))
-    {
-        folder.createDirectory();
-    }
+    TemporaryFolder() : folder (createFreshTemporaryFolder ("vuru-test-")) {}
 
     ~TemporaryFolder() { folder.deleteRecursively (false); }
 

@@ -9,6 +9,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include "WindowTestSupport.h"
+#include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -49,13 +50,11 @@ struct ActionsWindow : testing::Test
     CountingDesktop desktop;
     Processor processor;
     std::unique_ptr<Editor> editor;
-    juce::File folder =
-        juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vuru-window-", {}, false);
+    juce::File folder = vuru::test::createFreshTemporaryFolder ("vuru-window-");
 
     void SetUp() override
     {
         studio::themesFile().deleteFile();
-        folder.createDirectory();
         editor = std::make_unique<Editor> (processor);
         showAsWindow (*editor);
     }

@@ -78,93 +78,19 @@ namespace
             renderNextBlock (v, sampleRate);
     }
 
-    /** The morph's coefficients for these global values. */
-    const VuruVoice::MorphCache& morphFor (VuruVoice& v, const GlobalSettings& g, float sampleRate, int mask,
-                                           float returnBlend) noexcept
-    {
-        auto& cache = v.morphCache;
-
-        if (cache.crossoverHz != g[gp::crossoverHz] || cache.sampleRate != sampleRate)
-        {
-            const float k = std::exp (g[gp::crossoverHz] * -6.28318530717958647692f / sampleRate);
-            cache.crossoverHz = g[gp::crossoverHz];
-            cache.sampleRate = sampleRate;
-            cache.crossoverMix = 1.0f - k;
-        }
-
-        const float lowPosition = g[gp::splitMorph] > 0.5f ? g[gp::lowMorph] : g[gp::morph];
-
-        if (cache.position != g[gp::morph] || cache.lowPosition != lowPosition || cache.returnBlend != returnBlend
-            || cache.mask != mask || cache.count != v.sourceCount)
-        {
-            cache.main = morphBlend (g[gp::morph], v.sourceCount, mask, returnBlend);
-            cache.low = morphBlend (lowPosition, v.sourceCount, mask, returnBlend);
-            cache.position = g[gp::morph];
-            cache.lowPosition = lowPosition;
-            cache.returnBlend = returnBlend;
-            cache.mask = mask;
-            cache.count = v.sourceCount;
-        }
-
-        return cache;
-    }
-
     /** The lanes of samples first … end−1 of the current block combined by the
         morph, then gained and limited, added to mix[0 …].
     */
-    void mixBlockSamples (VuruVoice& v, const GlobalSettings& g, const VuruVoice::MorphCache* morph, float returnBlend, int first,
+    void mixBlockSamples (VuruVoice& v, const GlobalSettings& g, const MorphCoefficients* morph, float returnBlend, int first,
                           int end, float* mix) noexcept
     {
-        // Everything the loop reads from the voice, in locals: the mix's stores
-        // could otherwise alias them.
-        const float gain = v.velocityGain, output = g[gp::output];
-
-        if (morph == nullptr)
-        {
-            for (int k = first; k < end; ++k)
-                *mix++ += limitToFullScale (v.laneBlock[k][0] * gain * output);
-
-            return;
-        }
-
-        const int i0 = morph->main.first, i1 = morph->main.second, j0 = morph->low.first, j1 = morph->low.second;
-        const float f = morph->main.fraction, gl = morph->low.fraction, crossoverMix = morph->crossoverMix;
-        const bool matchLevel = g[gp::matchLevel] > 0.5f;
-        const bool cleanAttack = g[gp::cleanAttack] > 0.5f;
-        const bool fourLaneReturn = v.sourceCount == 4 && returnBlend >= 0.0f;
-        alignas (16) float low[VuruVoice::maxLanes];
-        Float4 lowBands = Float4::load (v.crossoverLow);
-
-        for (int k = first; k < end; ++k)
-        {
-            const float* s = v.laneBlock[k];
-
-            // Each lane's low band, all four at once (lanes without a source stay at 0).
-            lowBands = lowBands + (Float4::load (s) - lowBands) * crossoverMix;
-            lowBands.store (low);
-
-            float c = (s[i0] - low[i0]) * (1.0f - f) + (low[j0] + (low[j1] - low[j0]) * gl) + (s[i1] - low[i1]) * f;
-
-            if (matchLevel)
-            {
-                // Level compensation: up to +55 % mid-fade, never louder than the louder lane.
-                const float peak = std::max (std::abs (s[i0]), std::abs (s[i1]));
-                c = std::clamp ((1.0f + 2.2f * f * (1.0f - f)) * c, -peak, peak);
-            }
-
-            if (cleanAttack)
-            {
-                // The first 3 ms come from one source, then 8 ms crossfade into the full morph.
-                const float w = std::clamp ((v.blockTimesMs[k] - 3.0f) * 0.125f, 0.0f, 1.0f);
-                const float ref = fourLaneReturn ? s[i0] + (s[i1] - s[i0]) * f : (f >= 0.5f ? s[i1] : s[i0]);
-                c = ref + (c - ref) * w;
-            }
-
-            // A voice whose sound is not a number adds silence, so the others still sound.
-            *mix++ += limitToFullScale (c * gain * output);
-        }
-
-        lowBands.store (v.crossoverLow);
+        LaneMixInput input;
+        input.lanes = &v.laneBlock[0][0] + first * VuruVoice::maxLanes;
+        input.timesMs = v.blockTimesMs + first;
+        input.numSamples = end - first;
+        input.laneCount = v.sourceCount;
+        input.velocityGain = v.velocityGain;
+        mixLanes (input, g, morph, returnBlend, v.crossoverLow, mix);
     }
 } // namespace
 
@@ -174,7 +100,8 @@ void renderVoice (VuruVoice& v, const GlobalSettings& g, float sampleRate, int m
     if (! v.isSounding())
         return;
 
-    const auto* morph = v.sourceCount > 1 ? &morphFor (v, g, sampleRate, mask, returnBlend) : nullptr;
+    const auto* morph =
+        v.sourceCount > 1 ? &updateMorph (v.morphCache, g, sampleRate, mask, returnBlend, v.sourceCount) : nullptr;
 
     while (numSamples > 0 && v.isSounding())
     {
@@ -216,6 +143,27 @@ void renderLanes (VuruVoice& v, float sampleRate, float* out) noexcept
 
     for (int i = 0; i < v.sourceCount; ++i)
         out[i] = lanes[i];
+}
+
+int recordLanes (VuruVoice& v, float sampleRate, float* lanes, float* timesMs, int maxSamples) noexcept
+{
+    int written = 0;
+
+    while (written < maxSamples && v.sourceCount > 0 && v.isSounding())
+    {
+        ensureBlock (v, sampleRate);
+
+        // This block's samples, up to the voice's end.
+        const int last = std::min (v.blockLength, v.blockPosition + (maxSamples - written));
+
+        for (; v.blockPosition < last && v.blockTimesMs[v.blockPosition] < v.lengthMs; ++v.blockPosition, ++written)
+        {
+            std::copy_n (v.laneBlock[v.blockPosition], VuruVoice::maxLanes, lanes + written * VuruVoice::maxLanes);
+            timesMs[written] = v.blockTimesMs[v.blockPosition];
+        }
+    }
+
+    return written;
 }
 
 } // namespace ombrel

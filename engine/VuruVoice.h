@@ -1,30 +1,23 @@
 #pragma once
 
+#include "LaneMix.h"
 #include "Morph.h"
 #include "SourceLanes.h"
 #include "SourceRender.h"
 
 namespace ombrel
 {
-/** A sample limited to ±1, as std::clamp limits it, except that a sample that is
-    not a number becomes silence (std::clamp passes it on).
-*/
-inline float limitToFullScale (float v) noexcept
-{
-    return v > -1.0f ? (v < 1.0f ? v : 1.0f) : (v <= -1.0f ? -1.0f : 0.0f);
-}
-
 /** One of the instrument's twelve voices. It plays one, two or four sources in
     its lanes and owns copies of everything it plays, so later edits never reach
     a sounding kick.
 */
 struct VuruVoice
 {
-    static constexpr int maxLanes = 4;
+    static constexpr int maxLanes = maxMorphLanes;
 
-    SourceSettings settings[maxLanes] {};
+    SourceSettings settings[maxLanes]{};
     SourceVoiceState states[maxLanes]; // what each lane's source keeps from the note start
-    float crossoverLow[maxLanes] {};
+    float crossoverLow[maxLanes]{};
     float pitchFactor = 1.0f;
     float velocityGain = 1.0f;
     float lengthMs = 0.0f;
@@ -39,24 +32,12 @@ struct VuruVoice
         1000 / rate after the one before, and at blockLength the time of the
         sample after the block. The voice stands at blockPosition.
     */
-    float laneBlock[maxBlockSamples][maxLanes] {};
-    float blockTimesMs[maxBlockSamples + 1] {};
+    float laneBlock[maxBlockSamples][maxLanes]{};
+    float blockTimesMs[maxBlockSamples + 1]{};
     int blockPosition = 0;
     int blockLength = 0;
 
-    /** The morph's coefficients for the global values they were last worked out
-        for: recomputed only when those values change.
-    */
-    struct MorphCache
-    {
-        static constexpr float unset = -1.0e30f;
-
-        float crossoverHz = unset, sampleRate = unset, crossoverMix = 0.0f; // 1 − e^(−2π × crossover / rate)
-        float position = unset, lowPosition = unset, returnBlend = unset;
-        int mask = -1, count = -1;
-        MorphBlend main, low;
-    };
-
+    using MorphCache = MorphCoefficients;
     MorphCache morphCache;
 
     /** Time since the note started, in ms: the time of the voice's next sample. */
@@ -96,5 +77,13 @@ float voiceSample (VuruVoice& voice, const GlobalSettings& globals, float sample
     lane 0 … sourceCount−1, before the morph. The voice moves on by one sample.
 */
 void renderLanes (VuruVoice& voice, float sampleRate, float* out) noexcept;
+
+/** Renders the voice's lanes from its current time on, until it ends or after
+    maxSamples samples, without morphing them: maxLanes floats per sample into
+    lanes[], and each sample's time since the note started into timesMs[]. Mixing
+    them with mixLanes from fresh low bands gives what renderVoice gives from here.
+    @returns the samples written
+*/
+int recordLanes (VuruVoice& voice, float sampleRate, float* lanes, float* timesMs, int maxSamples) noexcept;
 
 } // namespace ombrel

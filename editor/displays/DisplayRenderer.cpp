@@ -39,7 +39,8 @@ void DisplayRenderer::compute (const float* samples, int numSamples, const Displ
 
 std::shared_ptr<const DisplayFrame> DisplayRenderer::render (const Processor& processor, const DisplayRequest& request)
 {
-    const auto buffer = processor.renderVuru (request.selection, -1, 0, request.note);
+    // A sweep changes only the morph: the kept lanes are mixed again rather than rendered.
+    const auto buffer = lanes.render (processor.model, request.selection, request.note);
     auto frame = std::make_shared<DisplayFrame>();
     compute (buffer.getReadPointer (0), buffer.getNumSamples(), request, *frame);
     return frame;

@@ -3,6 +3,7 @@
 #include "PlotMaths.h"
 #include "RealFft.h"
 #include "WaveformExtents.h"
+#include "plugin/RenderVuru.h"
 
 #include <memory>
 #include <vector>
@@ -50,11 +51,16 @@ public:
     void compute (const float* samples, int numSamples, const DisplayRequest& request, DisplayFrame& frame) noexcept;
 
     /** Renders the kick as the processor would play it now, then computes its curves.
-        Message thread (the render reads the processor's parameters and samples).
+        One caller at a time (the render reads the processor's parameters and samples
+        as an offline render does).
     */
     std::shared_ptr<const DisplayFrame> render (const Processor& processor, const DisplayRequest& request);
 
+    /** True when the last render mixed the kick's kept lanes again (only the morph changed). */
+    bool lastRenderReusedLanes() const noexcept { return lanes.lastRenderReusedLanes(); }
+
 private:
+    VuruRenderCache lanes;
     RealFft fft{ PlotMaths::spectrumOrder };
     std::vector<float> input, magnitudes;
 };

@@ -101,6 +101,21 @@ struct IdleEditorWindow : testing::Test
         pump (20);
     }
 
+    /** Pumps until nothing paints for 100 ms (up to 5 s): on a busy display the
+        window's late exposes land here, not in what a case records.
+    */
+    void waitForQuiet()
+    {
+        for (int i = 0; i < 50; ++i)
+        {
+            recorder.painted.clear();
+            pump (100);
+
+            if (recorder.isEmpty())
+                return;
+        }
+    }
+
     void startRecording()
     {
         recorder.painted.clear();
@@ -128,6 +143,7 @@ struct IdleEditorWindow : testing::Test
 TEST_F (IdleEditorWindow, ManyIdleTicksPaintAndRenderNothing)
 {
     ASSERT_NE (editor->getPeer(), nullptr);
+    waitForQuiet();
     startRecording();
 
     for (int i = 0; i < 100; ++i)
@@ -194,6 +210,7 @@ TEST_F (IdleEditorWindow, EachChangeRepaintsWhatShowsIt)
         for (int i = 0; i < 40; ++i)
             tick();
 
+        waitForQuiet();
         startRecording();
         c.change();
         tick();
@@ -227,6 +244,7 @@ TEST_F (IdleEditorWindow, ASweepStepRepaintsOnlyThePlayheadOfTheTimeline)
     for (int step = 1; step <= 3; ++step)
     {
         SCOPED_TRACE (step);
+        waitForQuiet();
         const float before = processor.model.getTimelinePosition();
         nowMs += 200.0;
         processor.model.sweepStep();

@@ -36,6 +36,10 @@ Editor::Editor (Processor& p) :
     connectPanels();
     refreshPageControls();
 
+    // The editor fills every pixel it owns, so nothing behind it (the host's window)
+    // is painted again when part of it changes.
+    setOpaque (true);
+
     setResizable (true, true);
     setResizeLimits (EditorLayout::defaultWidth, EditorLayout::defaultHeight, EditorLayout::maximumWidth,
                      EditorLayout::maximumHeight);
@@ -197,16 +201,31 @@ void Editor::paint (juce::Graphics& g)
     const auto b = EditorLayout::compute (getWidth(), getHeight());
 
     g.fillAll (colours.background);
-    EditorPainting::drawHeader (g, colours, getWidth(), logo, b.logo, b.title);
 
-    const bool keyTracking = parameterValue (ombrel::ParameterIds::global (gp::keyTracking)) > 0.5f;
-    const int layout = (int) processor.model.reader.morphLayout();
-    EditorPainting::drawPanel (g, colours, morphFieldArea, displays::morphFieldTitle (state.page, layout));
-    EditorPainting::drawPanel (
-        g, colours, waveformArea,
-        EditorPainting::waveformTitle (keyTracking, displayedNote, state.audition == 0 ? state.editSource : -1));
-    EditorPainting::drawPanel (g, colours, timelineArea, EditorPainting::timelineTitle (processor.model.getReturnBlend()));
-    EditorPainting::drawPanel (g, colours, spectrumArea, "SPECTRUM");
+    // Most repaints are small (a value box, the playhead): what lies outside the
+    // area being painted is skipped before any path or text is laid out for it.
+    const auto shows = [&g] (juce::Rectangle<int> area) { return g.clipRegionIntersects (area); };
+
+    if (shows (juce::Rectangle<int> (getWidth(), EditorPainting::headerHeight).getUnion (b.logo).getUnion (b.title)))
+        EditorPainting::drawHeader (g, colours, getWidth(), logo, b.logo, b.title);
+
+    if (shows (morphFieldArea))
+        EditorPainting::drawPanel (g, colours, morphFieldArea,
+                                   displays::morphFieldTitle (state.page, (int) processor.model.reader.morphLayout()));
+
+    if (shows (waveformArea))
+    {
+        const bool keyTracking = parameterValue (ombrel::ParameterIds::global (gp::keyTracking)) > 0.5f;
+        EditorPainting::drawPanel (
+            g, colours, waveformArea,
+            EditorPainting::waveformTitle (keyTracking, displayedNote, state.audition == 0 ? state.editSource : -1));
+    }
+
+    if (shows (timelineArea))
+        EditorPainting::drawPanel (g, colours, timelineArea, EditorPainting::timelineTitle (processor.model.getReturnBlend()));
+
+    if (shows (spectrumArea))
+        EditorPainting::drawPanel (g, colours, spectrumArea, "SPECTRUM");
 }
 
 //==============================================================================

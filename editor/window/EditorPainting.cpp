@@ -32,9 +32,9 @@ void drawHeader (juce::Graphics& g, const studio::ThemeColours& colours, int wid
                  juce::Rectangle<int> logoArea, juce::Rectangle<int> titleArea)
 {
     g.setColour (colours.mix (0.07f));
-    g.fillRect (0, 0, width, 55);
+    g.fillRect (0, 0, width, headerHeight);
     g.setColour (colours.mix (0.26f));
-    g.drawHorizontalLine (54, 0.0f, (float) width);
+    g.drawHorizontalLine (headerHeight - 1, 0.0f, (float) width);
 
     if (logo.isValid())
         g.drawImageWithin (logo, logoArea.getX(), logoArea.getY(), logoArea.getWidth(), logoArea.getHeight(),

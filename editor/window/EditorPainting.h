@@ -18,6 +18,9 @@ extern const char* const titleText;
 */
 void drawPanel (juce::Graphics& g, const studio::ThemeColours& colours, juce::Rectangle<int> area, const juce::String& title);
 
+/** The header band's height, its dividing line included. */
+constexpr int headerHeight = 55;
+
 /** The header band across the top with its dividing line, the logo and the title. */
 void drawHeader (juce::Graphics& g, const studio::ThemeColours& colours, int width, const juce::Image& logo,
                  juce::Rectangle<int> logoArea, juce::Rectangle<int> titleArea);

@@ -135,19 +135,29 @@ void BM_CurvesOfDefaultMixWithColumnExtents (benchmark::State& state)
 BENCHMARK (BM_CurvesOfDefaultMixWithColumnExtents)->Unit (benchmark::kMillisecond);
 
 /** A refresh after a parameter changed, up to the finished frame: the tick's
-    snapshot, then the worker's render, transform and points.
+    snapshot, then the worker's render, transform and points. Arg 0: a source's
+    own value changed, so every lane is rendered again; arg 1: the morph moved (a
+    sweep's frame), so the kept lanes are mixed again.
 */
 void BM_RefreshAfterParameterChange (benchmark::State& state)
 {
     SettledEditor settled;
     auto& editor = *settled.editor;
-    int renders = 0;
-    editor.getDisplays().onRendered = [&renders] (const DisplayFrame&) { ++renders; };
+    const bool morph = state.range (0) == 1;
+    const auto changed =
+        morph ? ombrel::ParameterIds::global (ombrel::gp::morph) : ombrel::ParameterIds::source (0, ombrel::sp::drive);
+    auto* parameter = settled.processor.parameters.getParameter (changed);
+    int renders = 0, reused = 0;
+    editor.getDisplays().onRendered = [&renders, &reused] (const DisplayFrame& frame)
+    {
+        ++renders;
+        reused += frame.mixedKeptLanes ? 1 : 0;
+    };
 
     for (auto _ : state)
     {
         state.PauseTiming();
-        settled.changeAParameter();
+        parameter->setValueNotifyingHost (renders % 2 == 0 ? 0.4f : 0.6f);
         state.ResumeTiming();
         editor.timerCallback();
         editor.getDisplays().waitForRender();
@@ -155,8 +165,43 @@ void BM_RefreshAfterParameterChange (benchmark::State& state)
 
     if (renders != (int) state.iterations())
         state.SkipWithError ("a tick did not render");
+    else if (reused != (morph ? renders : 0))
+        state.SkipWithError ("the kept lanes were not used as expected");
 }
-BENCHMARK (BM_RefreshAfterParameterChange)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_RefreshAfterParameterChange)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
+
+/** Painting what a sweep's frame repaints, into an image of the editor's size:
+    arg 0 the field, the plots and the timeline; arg 1 one value box alone (the
+    Morph slider's, repainted at every step of the sweep).
+*/
+void BM_PaintSweepFrame (benchmark::State& state)
+{
+    SettledEditor settled;
+    auto& editor = *settled.editor;
+    juce::RectangleList<int> areas;
+
+    if (state.range (0) == 0)
+    {
+        areas.add (editor.getMorphFieldArea());
+        areas.add (editor.getWaveformArea());
+        areas.add (editor.getSpectrumArea());
+        areas.add (editor.getTimelineArea());
+    }
+    else
+    {
+        areas.add ({ 131, 274, 168, 27 });
+    }
+
+    juce::Image image (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true);
+
+    for (auto _ : state)
+    {
+        juce::Graphics g (image);
+        g.reduceClipRegion (areas);
+        editor.paintEntireComponent (g, false);
+    }
+}
+BENCHMARK (BM_PaintSweepFrame)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
 
 /** What the message thread pays for a tick after a parameter change: the render
     itself runs on the worker (waited for outside the timing).

@@ -43,6 +43,7 @@ std::shared_ptr<const DisplayFrame> DisplayRenderer::render (const Processor& pr
     const auto buffer = lanes.render (processor.model, request.selection, request.note);
     auto frame = std::make_shared<DisplayFrame>();
     compute (buffer.getReadPointer (0), buffer.getNumSamples(), request, *frame);
+    frame->mixedKeptLanes = lanes.lastRenderReusedLanes();
     return frame;
 }
 } // namespace ombrel::editor::displays

@@ -34,6 +34,7 @@ struct DisplayFrame
     PlotMaths::WaveformPoints waveform{};
     WaveformExtents::Extents waveformExtents{}; // one per pixel column of the plot
     PlotMaths::SpectrumPoints spectrum{};
+    bool mixedKeptLanes = false; // the render mixed the kick's kept lanes again: only the morph changed
 };
 
 /** Turns an offline render of the kick into the waveform and spectrum curves:
@@ -55,9 +56,6 @@ public:
         as an offline render does).
     */
     std::shared_ptr<const DisplayFrame> render (const Processor& processor, const DisplayRequest& request);
-
-    /** True when the last render mixed the kick's kept lanes again (only the morph changed). */
-    bool lastRenderReusedLanes() const noexcept { return lanes.lastRenderReusedLanes(); }
 
 private:
     VuruRenderCache lanes;

@@ -286,6 +286,34 @@ TEST_F (DisplayRefresh, TheDirectReturnShowsWithinOneTick)
     EXPECT_EQ (EditorPainting::timelineTitle (displays().getSnapshot().returnBlend), "MORPH TIMELINE  /  DRAG B, C AND D");
 }
 
+TEST_F (DisplayRefresh, ASweepsFramesMixTheKeptLanesAndStillShowTheKickExactly)
+{
+    using namespace ombrel;
+    ASSERT_EQ (rendersInOneTick(), 1);
+    EXPECT_FALSE (displays().getFrame()->mixedKeptLanes) << "the first render has no lanes to keep yet";
+
+    processor.model.startSweep();
+
+    // Steps across A → B → C, the return included: only the morph moves.
+    for (int step = 0; step < 12; ++step)
+    {
+        SCOPED_TRACE (step);
+        nowMs += 450.0;
+        processor.model.sweepStep();
+        ASSERT_EQ (rendersInOneTick(), 1);
+        EXPECT_TRUE (displays().getFrame()->mixedKeptLanes);
+        expectShowsCurrentKick();
+    }
+
+    // An edit of a source changes its lane: rendered again.
+    vurutest::setParameter (processor, ParameterIds::source (1, sp::drive), 0.7f);
+    ASSERT_EQ (rendersInOneTick(), 1);
+    EXPECT_FALSE (displays().getFrame()->mixedKeptLanes);
+    expectShowsCurrentKick();
+
+    processor.model.stopSweep();
+}
+
 TEST_F (DisplayRefresh, TheAnalyserDrainsTheCaptureBufferAndItsBarsFall)
 {
     // A loud 1 kHz sine through the capture buffer.

@@ -9,17 +9,28 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 
 namespace vurutest
 {
 /** Runs whatever the message loop has queued (asynchronous notifications, posted
     clicks, timer ticks), so that a stray notification gets its chance to do harm.
+    Every message posted before the call is handled, however many others a busy
+    machine has queued ahead of it (a marker posted last must have run), then
+    whatever those handlers posted in turn.
 */
 inline void pumpMessages()
 {
+    auto* messageManager = juce::MessageManager::getInstance();
+    auto markerRan = std::make_shared<bool> (false);
+    juce::MessageManager::callAsync ([markerRan] { *markerRan = true; });
+
+    for (int i = 0; i < 5000 && ! *markerRan; ++i)
+        messageManager->runDispatchLoopUntil (1);
+
     for (int i = 0; i < 3; ++i)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (0);
+        messageManager->runDispatchLoopUntil (0);
 }
 
 /** Visible on the editor (the headless editor has no window, so nothing "shows"). */

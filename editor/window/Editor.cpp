@@ -200,7 +200,16 @@ void Editor::paint (juce::Graphics& g)
     const auto& colours = theme.getColours();
     const auto b = EditorLayout::compute (getWidth(), getHeight());
 
-    g.fillAll (colours.background);
+    {
+        // The panels cover most of the editor with their own opaque fields: the
+        // background goes around them, not under them as well.
+        juce::Graphics::ScopedSaveState saved (g);
+
+        for (auto area : { morphFieldArea, waveformArea, timelineArea, spectrumArea })
+            g.excludeClipRegion (EditorPainting::panelInterior (area));
+
+        g.fillAll (colours.background);
+    }
 
     // Most repaints are small (a value box, the playhead): what lies outside the
     // area being painted is skipped before any path or text is laid out for it.

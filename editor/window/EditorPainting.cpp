@@ -10,9 +10,19 @@ namespace ombrel::editor::window::EditorPainting
 {
 const char* const titleText = "Ombrel Vuru - 0.4.16";
 
+namespace
+{
+    constexpr float panelCorner = 4.0f;
+}
+
+juce::Rectangle<int> panelInterior (juce::Rectangle<int> area)
+{
+    return area.reduced ((int) panelCorner);
+}
+
 void drawPanel (juce::Graphics& g, const studio::ThemeColours& colours, juce::Rectangle<int> area, const juce::String& title)
 {
-    constexpr float corner = 4.0f;
+    constexpr float corner = panelCorner;
     const auto r = area.toFloat();
 
     g.setColour (colours.mix (0.025f));

@@ -18,6 +18,11 @@ extern const char* const titleText;
 */
 void drawPanel (juce::Graphics& g, const studio::ThemeColours& colours, juce::Rectangle<int> area, const juce::String& title);
 
+/** The part of a panel its field covers whole, clear of the rounded corners and the
+    outline: nothing drawn before the panel shows through there.
+*/
+juce::Rectangle<int> panelInterior (juce::Rectangle<int> area);
+
 /** The header band's height, its dividing line included. */
 constexpr int headerHeight = 55;
 

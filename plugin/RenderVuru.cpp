@@ -191,27 +191,22 @@ juce::AudioBuffer<float> VuruRenderCache::render (const KickModel& model, int ta
     if (! reused)
     {
         kept.reset();
-        float longestMs = 0.0f;
-
-        for (int lane = 0; lane < setup.count; ++lane)
-            longestMs = std::max (longestMs, sourceEnd (setup.lanes[lane]));
-
-        // A very long kick (a long WAV) is rendered whole each time rather than kept.
-        if (! (longestMs <= keptLanesMs))
-            return renderSetup (*plan.setup, plan.globals, plan.mask, plan.blend, plan.lengthMs, 0);
-
         auto fresh = std::make_unique<Kept>();
         fresh->lanesOf = setup;
-
-        // Room for every sample the voice sounds: its clock steps in floats, so a
-        // few more than its length in whole samples.
-        const int room = samplesForLength (longestMs, 0) + 16;
-        fresh->lanes.resize ((size_t) room * VuruVoice::maxLanes);
-        fresh->timesMs.resize ((size_t) room);
 
         juce::ScopedNoDenormals noDenormals;
         auto voice = std::make_unique<VuruVoice>();
         plan.setup->startOn (*voice);
+
+        // A very long kick (a long WAV) is rendered whole each time rather than kept.
+        if (! (voice->lengthMs <= keptLanesMs))
+            return renderSetup (fresh->lanesOf, plan.globals, plan.mask, plan.blend, plan.lengthMs, 0);
+
+        // Room for every sample the voice sounds: its clock steps in floats, so a
+        // few more than its length in whole samples.
+        const int room = samplesForLength (voice->lengthMs, 0) + 16;
+        fresh->lanes.resize ((size_t) room * VuruVoice::maxLanes);
+        fresh->timesMs.resize ((size_t) room);
         fresh->numRecorded = recordLanes (*voice, offlineSampleRate, fresh->lanes.data(), fresh->timesMs.data(), room);
         kept = std::move (fresh);
     }

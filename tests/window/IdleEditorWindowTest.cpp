@@ -128,6 +128,17 @@ struct IdleEditorWindow : testing::Test
         return std::all_of (recorder.painted.begin(), recorder.painted.end(), [&] (auto r) { return r.intersects (area); });
     }
 
+    /** Every cell of the editor painted: a whole-window repaint. */
+    bool paintedEverywhere() const
+    {
+        for (int y = 0; y < editor->getHeight(); y += PaintRecorder::cell)
+            for (int x = 0; x < editor->getWidth(); x += PaintRecorder::cell)
+                if (! recorder.intersects ({ x, y, 1, 1 }))
+                    return false;
+
+        return true;
+    }
+
     juce::String paintedBounds() const
     {
         juce::Rectangle<int> bounds;
@@ -170,7 +181,7 @@ TEST_F (IdleEditorWindow, EachChangeRepaintsWhatShowsIt)
     struct Case
     {
         const char* what;
-        std::function<void()> change;
+        std::function<void (int attempt)> change;        // a different value on each attempt
         std::function<juce::Rectangle<int>()> mustPaint; // painted in full
         std::function<juce::Rectangle<int>()> within;    // nothing painted outside
         int renders;
@@ -184,15 +195,20 @@ TEST_F (IdleEditorWindow, EachChangeRepaintsWhatShowsIt)
 
     const Case cases[] = {
         { "a sweep point: the timeline alone, no render",
-          [this] { setParameter (processor, ParameterIds::sweepPoint (2), 0.55f); }, timeline, timeline, 0 },
+          [this] (int attempt) { setParameter (processor, ParameterIds::sweepPoint (2), 0.55f + 0.1f * (float) attempt); },
+          timeline, timeline, 0 },
         { "the sweep time: the timeline's labels, no render",
-          [this] { setParameter (processor, ParameterIds::morphSweepSeconds, 7.5f); }, timeline, everywhere, 0 },
+          [this] (int attempt) { setParameter (processor, ParameterIds::morphSweepSeconds, 7.5f + (float) attempt); }, timeline,
+          everywhere, 0 },
         { "host automation of Morph: field, waveform and spectrum, one render",
-          [this] { setParameter (processor, ParameterIds::global (gp::morph), 0.8f); }, field, everywhere, 1 },
+          [this] (int attempt) { setParameter (processor, ParameterIds::global (gp::morph), 0.8f - 0.1f * (float) attempt); },
+          field, everywhere, 1 },
         { "a source value: the plots, one render",
-          [this] { setParameter (processor, ParameterIds::source (0, ombrel::sp::duration), 300.0f); }, waveform, everywhere, 1 },
+          [this] (int attempt)
+          { setParameter (processor, ParameterIds::source (0, ombrel::sp::duration), 300.0f + 20.0f * (float) attempt); },
+          waveform, everywhere, 1 },
         { "a captured block: the spectrum alone, no render",
-          [this]
+          [this] (int)
           {
               auto& capture = processor.getCaptureBuffer();
 
@@ -206,24 +222,35 @@ TEST_F (IdleEditorWindow, EachChangeRepaintsWhatShowsIt)
     {
         SCOPED_TRACE (c.what);
 
-        // Let the analyser's bars fall to rest before each case.
-        for (int i = 0; i < 40; ++i)
+        for (int attempt = 0; attempt < 2; ++attempt)
+        {
+            // Let the analyser's bars fall to rest before each case.
+            for (int i = 0; i < 40; ++i)
+                tick();
+
+            waitForQuiet();
+            startRecording();
+            c.change (attempt);
+            tick();
             tick();
 
-        waitForQuiet();
-        startRecording();
-        c.change();
-        tick();
-        tick();
+            // A busy display can expose the whole window at any moment (seen under the
+            // sanitizers): such a record is taken again with a fresh change. A change
+            // that itself repaints everything does so again, and fails.
+            if (attempt == 0 && paintedEverywhere())
+                continue;
 
-        EXPECT_EQ (renders, c.renders);
-        EXPECT_TRUE (recorder.intersects (c.mustPaint())) << paintedBounds();
-        EXPECT_TRUE (paintedWithin (c.within())) << paintedBounds();
+            EXPECT_EQ (renders, c.renders);
+            EXPECT_TRUE (recorder.intersects (c.mustPaint())) << paintedBounds();
+            EXPECT_TRUE (paintedWithin (c.within())) << paintedBounds();
 
-        if (c.renders > 0)
-        {
-            EXPECT_TRUE (recorder.intersects (waveform()));
-            EXPECT_TRUE (recorder.intersects (spectrum()));
+            if (c.renders > 0)
+            {
+                EXPECT_TRUE (recorder.intersects (waveform()));
+                EXPECT_TRUE (recorder.intersects (spectrum()));
+            }
+
+            break;
         }
     }
 }
